@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "converter/engine/pair_list.h"
+#include "platform/code_page.h"
+
+namespace vornel::converter {
+
+// One dictionary line as the converter reads it.
+struct DictionaryLine {
+  bool isPair = false;  // false for comments and lines without TAB or SPACE
+  std::string key;
+  std::string value;
+};
+
+// Splits one line (UTF-8, line break already removed). A line whose first character is
+// "#", ";" or "'" is a comment. The separator is the first TAB, else the first SPACE,
+// located before the escapes \n \s \t \b \' \" are replaced; the cut is then made at the
+// separator's character index in the line as it stands after the escapes.
+// Example: "a\sb<TAB>c" gives the key "a b<TAB>" and an empty value.
+DictionaryLine ParseDictionaryLine(std::string_view line);
+
+// Replaces the six escape sequences of a dictionary line, one sequence after another,
+// each left to right without rescanning what was put in.
+std::string ReplaceEscapes(std::string_view line);
+
+// Loads the file into the pairs, overwriting them from index 0 and growing the lists by
+// the capacity rule. An empty path changes nothing. When the file cannot be opened or
+// read, throws platform::FileError before anything changes.
+void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
+                    const platform::TextEncoding& encoding = platform::TextEncoding::System());
+
+}  // namespace vornel::converter

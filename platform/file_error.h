@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace vornel::platform {
+
+// A file that could not be opened, read or written. Carries the file's name and the
+// reason in Japanese, ready for a message box or a line on standard error.
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::filesystem::path file, std::string reason);
+
+  const std::filesystem::path& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
+
+  // From an errno value: "ファイルが見つかりません。" for ENOENT and so on.
+  static FileError FromErrno(const std::filesystem::path& file, int errorNumber);
+
+ private:
+  std::filesystem::path file_;
+  std::string reason_;
+};
+
+}  // namespace vornel::platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/code_page.h"
+
+namespace vornel::platform {
+
+// Reads a whole file as bytes. Throws FileError when it cannot be opened (missing, no
+// permission, a folder) or read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Text-mode lines of raw bytes: a line ends at LF; a CR directly before that LF is not
+// part of the line; a CR anywhere else is an ordinary character; byte 0x1A ends the
+// input; a last line without LF still counts. Example: "a\r\nb\rc\x1a" gives "a", "b\rc".
+std::vector<std::string_view> SplitTextModeLines(std::string_view bytes);
+
+// Reads a file in text mode and decodes every line to UTF-8 (the whole file in one code
+// page, chosen by ResolveDecoding). Throws FileError on open or read failure, and on bytes
+// that the code page cannot read (the reason names the offset).
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding);
+
+// Reads a whole file and decodes it to UTF-8 unchanged (line breaks kept). Throws as
+// ReadTextModeLines does.
+std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding);
+
+// Replaces the file's contents with the bytes, or leaves it untouched: the bytes go to a
+// temporary file beside it, which is then renamed over it. Throws FileError on failure.
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+
+// Encodes UTF-8 text in the code page and writes it with WriteFileReplacing. A character
+// the code page cannot hold throws FileError naming it, and nothing is written.
+void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage);
+
+}  // namespace vornel::platform
