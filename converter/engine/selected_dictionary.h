@@ -15,8 +15,8 @@ std::filesystem::path SelectedDictionaryPath(const std::filesystem::path& baseDi
 
 // Loads the dictionary of a list entry (see SelectedDictionaryPath) into the pairs.
 // Throws platform::FileError, leaving the pairs as they were, when it cannot be opened.
-void LoadSelectedDictionary(PairList& pairs, const std::filesystem::path& baseDirectory,
-                            const std::string& entry,
-                            const platform::TextEncoding& encoding = platform::TextEncoding::System());
+void LoadSelectedDictionary(
+    PairList& pairs, const std::filesystem::path& baseDirectory, const std::string& entry,
+    const platform::TextEncoding& encoding = platform::TextEncoding::System());
 
 }  // namespace vornel::converter

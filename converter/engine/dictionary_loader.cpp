@@ -1,0 +1,97 @@
+#include "converter/engine/dictionary_loader.h"
+
+#include <array>
+#include <utility>
+
+#include "converter/engine/replace_all.h"
+#include "platform/text_file.h"
+
+namespace vornel::converter {
+namespace {
+
+bool IsUtf8ContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Byte offset of the character with the given index, or the text's size when it has fewer.
+std::size_t ByteOffsetOfCharacter(std::string_view text, std::size_t characterIndex) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsUtf8ContinuationByte(text[i])) continue;
+    if (characters == characterIndex) return i;
+    ++characters;
+  }
+  return text.size();
+}
+
+std::size_t CharacterIndexOfByte(std::string_view text, std::size_t byteOffset) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < byteOffset; ++i) {
+    if (!IsUtf8ContinuationByte(text[i])) ++characters;
+  }
+  return characters;
+}
+
+bool IsComment(std::string_view line) {
+  return !line.empty() && (line[0] == '#' || line[0] == ';' || line[0] == '\'');
+}
+
+}  // namespace
+
+std::string ReplaceEscapes(std::string_view line) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEscapes = {{
+      {"\\n", "\r\n"},
+      {"\\s", " "},
+      {"\\t", "\t"},
+      {"\\b", "\b"},
+      {"\\'", "'"},
+      {"\\\"", "\""},
+  }};
+  std::string result(line);
+  for (const auto& [sequence, replacement] : kEscapes) ReplaceAll(result, sequence, replacement);
+  return result;
+}
+
+DictionaryLine ParseDictionaryLine(std::string_view line) {
+  if (IsComment(line)) return {};
+  std::size_t separator = line.find('\t');
+  if (separator == std::string_view::npos) separator = line.find(' ');
+  if (separator == std::string_view::npos) return {};
+
+  // The cut is made at the separator's character index in the line as it stands after the
+  // escapes, which may have made it shorter: count characters, never bytes.
+  const std::size_t cut = CharacterIndexOfByte(line, separator);
+  const std::string escaped = ReplaceEscapes(line);
+  const std::size_t keyEnd = ByteOffsetOfCharacter(escaped, cut);
+  DictionaryLine parsed;
+  parsed.isPair = true;
+  parsed.key = escaped.substr(0, keyEnd);
+  if (keyEnd < escaped.size()) {
+    const std::size_t valueStart = ByteOffsetOfCharacter(escaped, cut + 1);
+    parsed.value = escaped.substr(valueStart);
+  }
+  return parsed;
+}
+
+void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
+                    const platform::TextEncoding& encoding) {
+  if (path.empty()) return;
+  // Reading the whole file first means an open or read failure leaves the pairs untouched.
+  const std::vector<std::string> lines = platform::ReadTextModeLines(path, encoding);
+
+  pairs.Count = 0;
+  pairs.ResetCapacity();
+  for (const std::string& line : lines) {
+    DictionaryLine parsed = ParseDictionaryLine(line);
+    if (!parsed.isPair) continue;
+    pairs.Keys[pairs.Count] = std::move(parsed.key);
+    pairs.Values[pairs.Count] = std::move(parsed.value);
+    ++pairs.Count;
+    if (pairs.Count >= static_cast<std::int32_t>(pairs.Keys.size()) - 1) {
+      pairs.Keys.resize(static_cast<std::size_t>(pairs.Count) + PairList::kGrowthStep);
+      pairs.Values.resize(static_cast<std::size_t>(pairs.Count) + PairList::kGrowthStep);
+    }
+  }
+}
+
+}  // namespace vornel::converter

@@ -1,0 +1,180 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_error.h"
+#include "platform/text_codec.h"
+
+namespace vornel::platform {
+namespace {
+
+constexpr char kEndOfFile = '\x1A';
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, reporting the error that a late write-back may give.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+FileError DecodeFailure(const std::filesystem::path& path, const DecodeError& error) {
+  return FileError(path, std::to_string(error.byteOffset()) + " バイト目に " +
+                             std::string(CodePageName(error.codePage())) +
+                             " の文字として読めないバイトがあります。");
+}
+
+std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
+                       CodePage codePage) {
+  try {
+    return DecodeToUtf8(bytes, codePage);
+  } catch (const DecodeError& error) {
+    throw DecodeFailure(path, error);
+  }
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) throw FileError::FromErrno(path, errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) throw FileError::FromErrno(path, errno);
+  // Linux opens a folder for reading; the read would fail later, so fail the open instead.
+  if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
+
+  std::string bytes;
+  if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      throw FileError::FromErrno(path, errno);
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+std::vector<std::string_view> SplitTextModeLines(std::string_view bytes) {
+  const std::size_t end = bytes.find(kEndOfFile);
+  if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t lineFeed = bytes.find('\n', start);
+    if (lineFeed == std::string_view::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    std::size_t lineEnd = lineFeed;
+    if (lineEnd > start && bytes[lineEnd - 1] == '\r') --lineEnd;
+    lines.push_back(bytes.substr(start, lineEnd - start));
+    start = lineFeed + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding) {
+  const std::string bytes = ReadFileBytes(path);
+  std::string_view text = bytes;
+  const std::size_t end = text.find(kEndOfFile);
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  const CodePage codePage = ResolveDecoding(text, encoding);
+  std::size_t offset = 0;
+  if (codePage == CodePage::Utf8 && text.starts_with(kUtf8ByteOrderMark)) {
+    offset = kUtf8ByteOrderMark.size();
+    text.remove_prefix(offset);
+  }
+
+  std::vector<std::string> lines;
+  for (std::string_view line : SplitTextModeLines(text)) {
+    try {
+      lines.push_back(DecodeToUtf8(line, codePage));
+    } catch (const DecodeError& error) {
+      const auto lineOffset = static_cast<std::size_t>(line.data() - text.data()) + offset;
+      throw DecodeFailure(path, DecodeError(codePage, lineOffset + error.byteOffset()));
+    }
+  }
+  return lines;
+}
+
+std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding) {
+  const std::string bytes = ReadFileBytes(path);
+  return DecodeFile(path, bytes, ResolveDecoding(bytes, encoding));
+}
+
+void WriteFileReplacing(const std::filesystem::path& requestedPath, std::string_view bytes) {
+  std::error_code ignored;
+  // Writing through a symbolic link replaces the file it points to, not the link.
+  const std::filesystem::path path = std::filesystem::is_symlink(requestedPath, ignored)
+                                         ? std::filesystem::weakly_canonical(requestedPath, ignored)
+                                         : requestedPath;
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) throw FileError::FromErrno(requestedPath, EISDIR);
+
+  std::string temporaryName = path.string() + ".vornel-XXXXXX";
+  FileDescriptor file(::mkstemp(temporaryName.data()));
+  if (file.get() < 0) throw FileError::FromErrno(requestedPath, errno);
+  const std::filesystem::path temporary = temporaryName;
+  auto fail = [&](int errorNumber) {
+    ::unlink(temporary.c_str());
+    return FileError::FromErrno(requestedPath, errorNumber);
+  };
+
+  mode_t mode;
+  if (exists) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(file.get(), mode) != 0) throw fail(errno);
+
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw fail(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::fsync(file.get()) != 0 || file.Close() != 0) throw fail(errno);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
+}
+
+void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage) {
+  std::string bytes;
+  try {
+    bytes = EncodeFromUtf8(utf8, codePage);
+  } catch (const EncodeError& error) {
+    throw FileError(path, "文字 " + DescribeCharacter(error.character()) + " は " +
+                              std::string(CodePageName(codePage)) + " で書き込めません。");
+  }
+  WriteFileReplacing(path, bytes);
+}
+
+}  // namespace vornel::platform
