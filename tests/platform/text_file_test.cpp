@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/file_error.h"
+#include "platform/text_file.h"
+#include "tests/support/temporary_folder.h"
+
+namespace vornel::platform {
+namespace {
+
+using test_support::TemporaryFolder;
+
+TEST(TextModeLines, SplitAtLineFeedsDroppingTheCarriageReturnBeforeThem) {
+  const std::pair<std::string_view, std::vector<std::string_view>> cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb\r\r\n", {"a\rb\r"}},  // only the CR right before LF goes
+      {"\n\n", {"", ""}},
+      {"a\nb\x1A"
+       "c\nd",
+       {"a", "b"}},  // 0x1A ends the input
+  };
+  for (const auto& [bytes, lines] : cases) {
+    EXPECT_EQ(SplitTextModeLines(bytes), lines) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(TextModeLines, ReadDecodesTheWholeFileInOneCodePage) {
+  TemporaryFolder folder;
+  const auto utf8 = folder.Write("u.txt", "\xEF\xBB\xBFあ\r\nい");
+  EXPECT_EQ(ReadTextModeLines(utf8, TextEncoding{CodePage::Utf8, true}),
+            (std::vector<std::string>{"あ", "い"}));
+  const auto cp932 = folder.Write("s.txt", "\x83\x5C\r\n\x82\xA0");
+  EXPECT_EQ(ReadTextModeLines(cp932, TextEncoding{CodePage::Utf8, true}),
+            (std::vector<std::string>{"ソ", "あ"}));
+}
+
+TEST(TextModeLines, UnreadableBytesAreAFileErrorNamingTheOffset) {
+  TemporaryFolder folder;
+  const auto file = folder.Write("bad.txt", "abc\n\x82");
+  try {
+    ReadTextModeLines(file, TextEncoding::Exactly(CodePage::Cp932));
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.file(), file);
+    EXPECT_NE(error.reason().find("4"), std::string::npos) << error.reason();
+  }
+}
+
+TEST(ReadFileBytes, MissingFilesAndFoldersFailToOpen) {
+  TemporaryFolder folder;
+  try {
+    ReadFileBytes(folder.path() / "missing.txt");
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.file(), folder.path() / "missing.txt");
+    EXPECT_EQ(error.reason(), "ファイルが見つかりません。");
+  }
+  std::filesystem::create_directory(folder.path() / "x.dic");
+  EXPECT_THROW(ReadFileBytes(folder.path() / "x.dic"), FileError);
+}
+
+TEST(WriteFileReplacing, ReplacesWholeAndKeepsThePermissions) {
+  TemporaryFolder folder;
+  const auto file = folder.Write("out.txt", "old contents");
+  ::chmod(file.c_str(), 0640);
+  WriteFileReplacing(file, "new");
+  EXPECT_EQ(folder.Read("out.txt"), "new");
+  struct stat status {};
+  ::stat(file.c_str(), &status);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);  // no temporary file left behind
+}
+
+TEST(WriteTextFile, UnencodableCharacterLeavesTheFileUntouched) {
+  TemporaryFolder folder;
+  const auto file = folder.Write("out.txt", "old");
+  try {
+    WriteTextFile(file, "あ😀", CodePage::Cp932);
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_NE(error.reason().find("U+1F600"), std::string::npos);
+  }
+  EXPECT_EQ(folder.Read("out.txt"), "old");
+  EXPECT_THROW(WriteFileReplacing(folder.path() / "no" / "such" / "x.txt", "x"), FileError);
+}
+
+}  // namespace
+}  // namespace vornel::platform
