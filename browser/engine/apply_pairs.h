@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "browser/engine/pairs.h"
+
+namespace vornel::browser {
+
+// Converts one body's HTML (or any text) as the browser's Convert does: for i = 0 ..
+// Count-1, html = ReplaceText(html, Keys[i], Values[i], 1, -1, kCompareExact), each pair
+// working on the result of the one before. Every conversion of a page and of a file with
+// the browser's rules goes through this one function.
+// Example: pairs {"a" -> "b", "b" -> "c"} turn "ab" into "cc".
+void ApplyPairs(std::u16string& html, const Pairs& pairs);
+
+}  // namespace vornel::browser

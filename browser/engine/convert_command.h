@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "browser/engine/convert_failure.h"
+#include "browser/engine/page_document.h"
+#include "browser/engine/pairs.h"
+#include "platform/code_page.h"
+
+namespace vornel::browser {
+
+inline constexpr std::u16string_view kStatusConverting = u"変換中...";
+inline constexpr std::u16string_view kStatusConverted = u"変換完了";
+inline constexpr std::u16string_view kStatusFailed = u"エラーによって処理を中断しました。";
+
+// The Convert command of one browser window, with the window's pairs. The window owns one
+// for its whole life and calls Run for every Convert.
+//
+// Lifetime: destroying the command (or calling Cancel) ends its part in any running Convert
+// at once: no status text is set and the page is not called again afterwards; a load in
+// progress stops at its next pair line and gives the file slot back. This holds even when
+// the command is destroyed from inside processPendingEvents, during its own load.
+class ConvertCommand {
+ public:
+  using SetStatus = std::function<void(std::u16string_view)>;
+  using ProcessPendingEvents = std::function<void()>;
+
+  ConvertCommand(SetStatus setStatus, ProcessPendingEvents processPendingEvents,
+                 platform::TextEncoding encoding = platform::TextEncoding::System());
+  ~ConvertCommand();
+  ConvertCommand(const ConvertCommand&) = delete;
+  ConvertCommand& operator=(const ConvertCommand&) = delete;
+
+  // Runs Convert with the dictionary file and the page's document (null: the window shows
+  // no document). Status "変換中...", then the dictionary is read into pairs() with
+  // ReadDictionary (processPendingEvents after each pair line), then the page is converted
+  // with ConvertDocument, then status "変換完了". Returns once the load is over; the page
+  // part ends when the document answers. Any failure sets "エラーによって処理を中断しました。"
+  // and stops there: pairs read before it stay, frames converted before it keep their HTML.
+  //
+  // While this window's own load runs (Run called again from processPendingEvents), the new
+  // Convert is refused: it only sets the failure status, and the running load and its pairs
+  // go on untouched. Once the load is over, a new Run may start while the page has not yet
+  // answered the earlier one; the earlier one is then superseded: it no longer writes to the
+  // page (unless it already has) nor sets any status.
+  void Run(const std::filesystem::path& dictionary, std::shared_ptr<PageDocument> document);
+
+  // Ends this command's part in a running Convert (see above). Later Runs work as usual.
+  void Cancel();
+
+  bool IsLoading() const;
+  // The window's pairs, as the last load left them.
+  const Pairs& pairs() const;
+  // Why the last Convert failed; empty when it succeeded or has not ended.
+  const std::optional<ConvertFailure>& lastFailure() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace vornel::browser

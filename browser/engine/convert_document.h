@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "browser/engine/convert_failure.h"
+#include "browser/engine/page_document.h"
+#include "browser/engine/pairs.h"
+
+namespace vornel::browser {
+
+using ConvertDocumentDone = std::function<void(std::optional<ConvertFailure>)>;
+
+// Converts the page: gathers the bodies of its documents to convert, applies the pairs to
+// each (ApplyPairs), and writes them back in the same order; then calls done, with nothing
+// when every document was converted, or with the first failure. The outcome is that of
+// converting the documents one after another, frames first, stopping at the first failure:
+// the documents before the failing one keep their new HTML, the others stay as they were.
+// A body is written back even when no pair changed it. done may run before this returns
+// (a document that answers at once) or later; document and pairs must stay alive until then.
+void ConvertDocument(PageDocument& document, const Pairs& pairs, ConvertDocumentDone done);
+
+}  // namespace vornel::browser
