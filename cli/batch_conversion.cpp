@@ -1,0 +1,82 @@
+#include "cli/batch_conversion.h"
+
+#include <iterator>
+
+#include "cli/dictionary_argument.h"
+#include "converter/engine/conversion_orders.h"
+#include "platform/text_codec.h"
+#include "platform/text_file.h"
+
+namespace vornel::cli {
+
+namespace {
+
+std::string ReadStandardInput(std::istream& input, const platform::TextEncoding& encoding) {
+  std::string bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+  if (input.bad()) {
+    throw RunError(std::string(kStandardInputName) + ": 読み込みに失敗しました。");
+  }
+  const platform::CodePage codePage = platform::ResolveDecoding(bytes, encoding);
+  try {
+    return platform::DecodeToUtf8(bytes, codePage);
+  } catch (const platform::DecodeError& error) {
+    throw RunError(std::string(kStandardInputName) + ": " +
+                   std::string(platform::CodePageName(codePage)) +
+                   " として読めないバイトがあります (先頭から " +
+                   std::to_string(error.byteOffset()) + " バイト目)。");
+  }
+}
+
+std::string EncodeForOutput(const std::string& text, platform::CodePage codePage,
+                            const std::string& inputName) {
+  try {
+    return platform::EncodeFromUtf8(text, codePage);
+  } catch (const platform::EncodeError& error) {
+    throw RunError(inputName + ": 変換結果の文字 " +
+                   platform::DescribeCharacter(error.character()) + " は出力の文字コード " +
+                   std::string(platform::CodePageName(codePage)) + " で表せません。");
+  }
+}
+
+}  // namespace
+
+platform::TextEncoding EncodingFor(const CommandLineOptions& options) {
+  return options.encoding ? platform::TextEncoding::Exactly(*options.encoding)
+                          : platform::TextEncoding::System();
+}
+
+void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order) {
+  switch (order) {
+    case ConversionOrder::Forward:
+      converter::ConvertForward(text, pairs);
+      return;
+    case ConversionOrder::Reverse:
+      converter::ConvertReverse(text, pairs);
+      return;
+    case ConversionOrder::Selection:
+      converter::ConvertSelectionText(text, pairs);
+      return;
+  }
+}
+
+std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput) {
+  const platform::TextEncoding encoding = EncodingFor(options);
+  converter::PairList pairs;
+  LoadDictionaryArgument(pairs, options.dictionary, encoding);
+
+  std::vector<std::string> inputs = options.inputFiles;
+  if (inputs.empty()) inputs.emplace_back("-");
+
+  std::string output;
+  for (const std::string& input : inputs) {
+    const bool fromStandardInput = input == "-";
+    std::string text = fromStandardInput ? ReadStandardInput(standardInput, encoding)
+                                         : platform::ReadTextFile(input, encoding);
+    ConvertInOrder(text, pairs, options.order);
+    output += EncodeForOutput(text, encoding.codePage,
+                              fromStandardInput ? std::string(kStandardInputName) : input);
+  }
+  return output;
+}
+
+}  // namespace vornel::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "converter/engine/pair_list.h"
+#include "platform/code_page.h"
+
+namespace vornel::cli {
+
+// True when the DICTIONARY argument names a file rather than a dictionary entry: it
+// contains "/" or ends in ".dic" in any case. Example: "x/kana" and "Kana.DIC" are paths,
+// "kana" is an entry.
+bool NamesDictionaryFile(std::string_view argument);
+
+// Loads the dictionary that the argument names into the pairs: the file itself, or for an
+// entry "dic/" + entry + ".dic" under the current directory, found as the converter finds
+// a listed entry. Throws platform::FileError when the file cannot be opened or read.
+void LoadDictionaryArgument(converter::PairList& pairs, std::string_view argument,
+                            const platform::TextEncoding& encoding);
+
+}  // namespace vornel::cli

@@ -1,0 +1,71 @@
+#include "cli/vornel_command.h"
+
+#include "cli/batch_conversion.h"
+#include "cli/command_line.h"
+#include "cli/dictionary_listing.h"
+#include "platform/dictionary_folder.h"
+#include "platform/file_error.h"
+
+namespace vornel::cli {
+
+namespace {
+
+constexpr const char* kProgramName = "vornel";
+
+// Writes to standard output (or the stream standing for it) and reports a failed write,
+// such as a full disk, instead of claiming success.
+void WriteAll(std::ostream& output, const std::string& bytes) {
+  output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  output.flush();
+  if (!output) throw RunError("標準出力: 書き込みに失敗しました。");
+}
+
+void RunCommand(const CommandLineOptions& options, std::istream& input, std::ostream& output) {
+  switch (options.command) {
+    case Command::ShowHelp:
+      WriteAll(output, HelpText());
+      return;
+    case Command::ShowVersion:
+      WriteAll(output, std::string(kProgramName) + " " + VORNEL_VERSION + "\n");
+      return;
+    case Command::List: {
+      std::string lines;
+      for (const std::string& entry : ListDictionaryEntries(platform::kDictionaryFolderName)) {
+        lines += entry + "\n";
+      }
+      WriteAll(output, lines);
+      return;
+    }
+    case Command::Convert: {
+      const std::string converted = ConvertInputs(options, input);
+      if (options.outputFile) {
+        platform::WriteFileReplacing(*options.outputFile, converted);
+      } else {
+        WriteAll(output, converted);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int RunVornel(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
+              std::ostream& errors) {
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  if (!parsed.options) {
+    errors << kProgramName << ": " << parsed.error << "\n" << UsageText();
+    return kExitUsage;
+  }
+  try {
+    RunCommand(*parsed.options, input, output);
+    return kExitSuccess;
+  } catch (const platform::FileError& error) {
+    errors << kProgramName << ": " << error.file().string() << ": " << error.reason() << "\n";
+  } catch (const RunError& error) {
+    errors << kProgramName << ": " << error.what() << "\n";
+  }
+  return kExitFailure;
+}
+
+}  // namespace vornel::cli
