@@ -20,10 +20,9 @@ std::string ReadStandardInput(std::istream& input, const platform::TextEncoding&
   try {
     return platform::DecodeToUtf8(bytes, codePage);
   } catch (const platform::DecodeError& error) {
-    throw RunError(std::string(kStandardInputName) + ": " +
-                   std::string(platform::CodePageName(codePage)) +
-                   " として読めないバイトがあります (先頭から " +
-                   std::to_string(error.byteOffset()) + " バイト目)。");
+    throw RunError(std::string(kStandardInputName) + ": " + std::to_string(error.byteOffset()) +
+                   " バイト目に " + std::string(platform::CodePageName(codePage)) +
+                   " の文字として読めないバイトがあります。");
   }
 }
 
@@ -33,8 +32,8 @@ std::string EncodeForOutput(const std::string& text, platform::CodePage codePage
     return platform::EncodeFromUtf8(text, codePage);
   } catch (const platform::EncodeError& error) {
     throw RunError(inputName + ": 変換結果の文字 " +
-                   platform::DescribeCharacter(error.character()) + " は出力の文字コード " +
-                   std::string(platform::CodePageName(codePage)) + " で表せません。");
+                   platform::DescribeCharacter(error.character()) + " は " +
+                   std::string(platform::CodePageName(codePage)) + " で書き込めません。");
   }
 }
 

@@ -5,6 +5,7 @@
 #include "cli/dictionary_listing.h"
 #include "platform/dictionary_folder.h"
 #include "platform/file_error.h"
+#include "platform/text_file.h"
 
 namespace vornel::cli {
 
