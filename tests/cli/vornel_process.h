@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornel::test_support {
+
+// How the vornel binary is started.
+struct VornelRun {
+  std::filesystem::path workingDirectory;
+  std::string standardInput;
+  // LC_ALL for the child; decides the system code page.
+  std::string locale = "C.UTF-8";
+  // Standard output goes here instead of being captured (e.g. "/dev/full").
+  std::optional<std::filesystem::path> standardOutputFile;
+};
+
+struct VornelOutcome {
+  int exitStatus = -1;  // 128 + signal number when the process was killed
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs the vornel binary built with the tests, with the arguments, and waits for it.
+VornelOutcome RunVornelBinary(const std::vector<std::string>& arguments, const VornelRun& run);
+
+}  // namespace vornel::test_support
