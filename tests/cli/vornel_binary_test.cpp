@@ -84,6 +84,52 @@ TEST_F(VornelBinaryTest, ConvertsInEachOrder) {
   }
 }
 
+// How dictionary lines are read, seen through a conversion in each order. With one pair
+// the two value-to-key orders agree.
+TEST_F(VornelBinaryTest, ReadsDictionaryLinesAsTheConverterDoes) {
+  struct Case {
+    std::string_view line;
+    std::string input;
+    std::string forward;
+    std::string valueToKey;  // --reverse and --selection-order on the same input
+  };
+  const Case cases[] = {
+      {"key value\n", "key value", "value value", "key key"},
+      {"a b c\n", "a b c", "b c b c", "a a"},     // first SPACE splits
+      {"a b\tc\n", "a b c", "c c", "a b a b"},    // a TAB wins wherever it stands
+      {"\tx\n", "x-x", "x-x", "-"},               // empty key
+      {"y\t\r\n", "xyx", "xx", "xyx"},            // empty value; CR before LF dropped
+      {"k\ta\\tb\\nc\n", "k", "a\tb\r\nc", "k"},  // escapes in the value
+      {"a\\sb\tc\n", "a b\tc", "c", "a b\tc"},    // cut at the index found before escapes
+      {" #x y\n", "1#x y2", "1#x y2", "12"},      // leading SPACE: not a comment
+      {"\\'q\tz\n", "'q\tz", "z", "'q\tz"},       // \' at the start: not a comment
+      {"'q\tz\n#q\tz\n;q\tz\n", "q", "q", "q"},   // comments
+      {"a\rb\tc", "a\rb", "c", "a\rb"},           // lone CR is a character; no final LF
+      {"q\tz\n\x1a"
+       "a\tb\n",
+       "qa", "za", "qa"},  // 0x1A ends the file
+      {"", "text", "text", "text"},
+  };
+  for (const Case& c : cases) {
+    folder_.Write("dic/case.dic", c.line);
+    const std::string where = "line \"" + std::string(c.line) + "\"";
+    EXPECT_EQ(Run({"case"}, c.input).standardOutput, c.forward) << where;
+    EXPECT_EQ(Run({"--reverse", "case"}, c.input).standardOutput, c.valueToKey) << where;
+    EXPECT_EQ(Run({"--selection-order", "case"}, c.input).standardOutput, c.valueToKey) << where;
+  }
+}
+
+TEST_F(VornelBinaryTest, ReadsDictionariesPastTheInitialCapacity) {
+  std::string dictionary;
+  for (int i = 0; i < 6000; ++i) {
+    dictionary += "[" + std::to_string(i) + "]\t(" + std::to_string(i) + ")\n";
+  }
+  folder_.Write("dic/big.dic", dictionary);
+  const VornelOutcome outcome = Run({"big"}, "[0][4998][4999][5999]");
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+  EXPECT_EQ(outcome.standardOutput, "(0)(4998)(4999)(5999)");
+}
+
 TEST_F(VornelBinaryTest, KeepsLineBreaksAndInsertsEscapedOnes) {
   folder_.Write("dic/break.dic", "。\t。\\n\n");
   const std::string input =
