@@ -1,25 +1,149 @@
 #include "browser/engine/convert_command.h"
 
+#include <cstdint>
+#include <utility>
+
+#include "browser/engine/convert_document.h"
+#include "browser/engine/dictionary_reader.h"
+
 namespace vornel::browser {
 
 struct ConvertCommand::State {
+  SetStatus setStatus;
+  ProcessPendingEvents processPendingEvents;
+  platform::TextEncoding encoding;
   Pairs pairs;
   std::optional<ConvertFailure> lastFailure;
+  bool loading = false;
+  // Bumped by every Run that starts and by Cancel: a Convert whose number is no longer the
+  // current one has been cancelled or superseded and must stay silent.
+  std::uint64_t generation = 0;
 };
 
-ConvertCommand::ConvertCommand(SetStatus, ProcessPendingEvents, platform::TextEncoding)
-    : state_(std::make_shared<State>()) {}
-ConvertCommand::~ConvertCommand() = default;
-void ConvertCommand::Run(const std::filesystem::path&, std::shared_ptr<PageDocument>) {}
-void ConvertCommand::Cancel() {}
-bool ConvertCommand::IsLoading() const {
-  return false;
+namespace {
+
+// Hands calls on to the window's document while their Convert is still the current one.
+// A superseded Convert's calls are dropped; a document that has gone away is a failure.
+class CurrentConvertDocument : public PageDocument {
+ public:
+  using IsCurrent = std::function<bool()>;
+
+  CurrentConvertDocument(std::weak_ptr<PageDocument> document, IsCurrent isCurrent)
+      : document_(std::move(document)), isCurrent_(std::move(isCurrent)) {}
+
+  void GatherBodies(GatherDone done) override {
+    if (!isCurrent_()) return;
+    if (const auto document = document_.lock()) {
+      document->GatherBodies(std::move(done));
+    } else {
+      done({{}, Gone()});
+    }
+  }
+
+  void WriteBodies(std::vector<std::u16string> bodies, WriteDone done) override {
+    if (!isCurrent_()) return;
+    if (const auto document = document_.lock()) {
+      document->WriteBodies(std::move(bodies), std::move(done));
+    } else {
+      done(Gone());
+    }
+  }
+
+ private:
+  static ConvertFailure Gone() { return {"変換の途中で文書がなくなりました。"}; }
+
+  std::weak_ptr<PageDocument> document_;
+  IsCurrent isCurrent_;
+};
+
+// The pairs a Convert applies to its page, apart from the window's, which a later Convert
+// may load again before this page has answered.
+std::shared_ptr<const Pairs> CopyOfValidPairs(const Pairs& pairs) {
+  auto copy = std::make_shared<Pairs>();
+  const auto count = static_cast<std::size_t>(pairs.Count);
+  copy->Keys.assign(pairs.Keys.begin(), pairs.Keys.begin() + static_cast<std::ptrdiff_t>(count));
+  copy->Values.assign(pairs.Values.begin(),
+                      pairs.Values.begin() + static_cast<std::ptrdiff_t>(count));
+  copy->Count = pairs.Count;
+  return copy;
 }
+
+}  // namespace
+
+ConvertCommand::ConvertCommand(SetStatus setStatus, ProcessPendingEvents processPendingEvents,
+                               platform::TextEncoding encoding)
+    : state_(std::make_shared<State>()) {
+  state_->setStatus = std::move(setStatus);
+  state_->processPendingEvents = std::move(processPendingEvents);
+  state_->encoding = encoding;
+}
+
+ConvertCommand::~ConvertCommand() {
+  Cancel();
+}
+
+void ConvertCommand::Cancel() {
+  ++state_->generation;
+}
+
+bool ConvertCommand::IsLoading() const {
+  return state_->loading;
+}
+
 const Pairs& ConvertCommand::pairs() const {
   return state_->pairs;
 }
+
 const std::optional<ConvertFailure>& ConvertCommand::lastFailure() const {
   return state_->lastFailure;
+}
+
+void ConvertCommand::Run(const std::filesystem::path& dictionary,
+                         std::shared_ptr<PageDocument> document) {
+  // Only this local reference is used from here on: the window, and this command with it,
+  // may be destroyed while the load lets events run.
+  const std::shared_ptr<State> state = state_;
+  auto fail = [](State& s, ConvertFailure failure) {
+    s.lastFailure = std::move(failure);
+    if (s.setStatus) s.setStatus(kStatusFailed);
+  };
+
+  if (state->loading) {
+    // Refused before anything is touched: the running load goes on with its pairs.
+    if (state->setStatus) state->setStatus(kStatusFailed);
+    return;
+  }
+  const std::uint64_t generation = ++state->generation;
+  state->lastFailure.reset();
+  if (state->setStatus) state->setStatus(kStatusConverting);
+
+  state->loading = true;
+  std::optional<ConvertFailure> failure = ReadDictionary(
+      dictionary, state->pairs,
+      [state, generation] {
+        // A copy, so that the window may drop its own while it processes events.
+        const ProcessPendingEvents process = state->processPendingEvents;
+        if (process) process();
+        return state->generation == generation;
+      },
+      state->encoding);
+  state->loading = false;
+  if (state->generation != generation) return;
+  if (failure) return fail(*state, std::move(*failure));
+  if (!document) return fail(*state, {"変換する文書がありません。"});
+
+  auto isCurrent = [weak = std::weak_ptr<State>(state), generation] {
+    const auto alive = weak.lock();
+    return alive && alive->generation == generation;
+  };
+  auto current = std::make_shared<CurrentConvertDocument>(document, isCurrent);
+  auto pairs = CopyOfValidPairs(state->pairs);
+  ConvertDocument(*current, *pairs,
+                  [state, generation, current, pairs, fail](std::optional<ConvertFailure> outcome) {
+                    if (state->generation != generation) return;
+                    if (outcome) return fail(*state, std::move(*outcome));
+                    if (state->setStatus) state->setStatus(kStatusConverted);
+                  });
 }
 
 }  // namespace vornel::browser

@@ -1,0 +1,233 @@
+#include "browser/engine/convert_command.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/engine/dictionary_reader.h"
+#include "browser/engine/memory_document.h"
+#include "platform/text_codec.h"
+#include "tests/support/temporary_folder.h"
+
+namespace vornel::browser {
+namespace {
+
+using test_support::TemporaryFolder;
+using Node = MemoryDocument::Node;
+
+const platform::TextEncoding kUtf8WithFallback{platform::CodePage::Utf8, true};
+const std::string kConverting = platform::Utf16ToUtf8(kStatusConverting);
+const std::string kConverted = platform::Utf16ToUtf8(kStatusConverted);
+const std::string kFailed = platform::Utf16ToUtf8(kStatusFailed);
+
+std::shared_ptr<MemoryDocument> Page(std::u16string body) {
+  Node node;
+  node.body = std::move(body);
+  return std::make_shared<MemoryDocument>(std::move(node));
+}
+
+// One browser window's Convert command, with the status texts it has shown.
+struct Window {
+  explicit Window(std::function<void()> processPendingEvents = {})
+      : command(std::make_unique<ConvertCommand>(
+            [this](std::u16string_view text) { statuses.push_back(platform::Utf16ToUtf8(text)); },
+            [this] {
+              if (onPendingEvents) onPendingEvents();
+            },
+            kUtf8WithFallback)),
+        onPendingEvents(std::move(processPendingEvents)) {}
+
+  std::vector<std::string> statuses;
+  std::unique_ptr<ConvertCommand> command;
+  std::function<void()> onPendingEvents;
+};
+
+using Statuses = std::vector<std::string>;
+
+TEST(ConvertCommand, ReadsTheDictionaryConvertsThePageAndReportsEachStep) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "# c\r\nfoo bar\r\nbar\tbaz\r\n");
+  Window window;
+  const auto page = Page(u"<b>foo</b>");
+  window.command->Run(dictionary, page);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"<b>baz</b>");
+  EXPECT_EQ(window.command->pairs().Count, 2);
+  EXPECT_FALSE(window.command->lastFailure());
+}
+
+TEST(ConvertCommand, TakesTheFailurePathAndLeavesThePageAsItWas) {
+  TemporaryFolder folder;
+  const struct {
+    const char* name;
+    const char* bytes;  // nullptr: no such file
+    std::int32_t count;
+  } cases[] = {
+      {"missing file", nullptr, 0},
+      {"line without separator", "foo bar\r\nfoo\r\n", 1},
+      {"file ending with two line breaks", "foo bar\r\n\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    const auto dictionary =
+        c.bytes ? folder.Write("d.dic", c.bytes) : folder.path() / "missing.dic";
+    Window window;
+    const auto page = Page(u"foo");
+    window.command->Run(dictionary, page);
+    EXPECT_EQ(window.statuses, (Statuses{kConverting, kFailed})) << c.name;
+    EXPECT_EQ(page->writeCount(), 0) << c.name;
+    EXPECT_EQ(*page->root().body, u"foo") << c.name;
+    EXPECT_EQ(window.command->pairs().Count, c.count) << c.name;
+    EXPECT_TRUE(window.command->lastFailure()) << c.name;
+  }
+}
+
+TEST(ConvertCommand, FailsAfterLoadingWhenThereIsNoDocumentOrAFrameIsOutOfReach) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a b\r\n");
+  Window window;
+  window.command->Run(dictionary, nullptr);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kFailed}));
+  EXPECT_EQ(window.command->pairs().Count, 1);
+
+  Node frameset;
+  frameset.frames.resize(3);
+  frameset.frames[0].body = u"a";
+  frameset.frames[1].reachable = false;
+  frameset.frames[2].body = u"a";
+  const auto page = std::make_shared<MemoryDocument>(frameset);
+  window.statuses.clear();
+  window.command->Run(dictionary, page);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kFailed}));
+  EXPECT_EQ(*page->root().frames[0].body, u"b");
+  EXPECT_EQ(*page->root().frames[2].body, u"a");
+}
+
+TEST(ConvertCommand, ConvertsWithMoreThan32768Pairs) {
+  TemporaryFolder folder;
+  std::string bytes;
+  for (int i = 0; i < 40000; ++i) {
+    bytes += "[" + std::to_string(i) + "] (" + std::to_string(i) + ")\r\n";
+  }
+  const auto dictionary = folder.Write("d.dic", bytes);
+  Window window;
+  const auto page = Page(u"[0][32768][39999]");
+  window.command->Run(dictionary, page);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"(0)(32768)(39999)");
+}
+
+TEST(ConvertCommand, AConvertInAnotherWindowDuringALoadFailsWithoutTouchingIt) {
+  TemporaryFolder folder;
+  const auto first = folder.Write("first.dic", "a 1\r\nb 2\r\nc 3\r\n");
+  const auto second = folder.Write("second.dic", "x y\r\n");
+  Window other;
+  const auto otherPage = Page(u"x");
+  Window window;
+  int pairLines = 0;
+  window.onPendingEvents = [&] {
+    if (++pairLines == 1) other.command->Run(second, otherPage);
+  };
+  const auto page = Page(u"abc");
+  window.command->Run(first, page);
+
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"123");
+  EXPECT_EQ(other.statuses, (Statuses{kConverting, kFailed}));
+  EXPECT_EQ(*otherPage->root().body, u"x");
+  EXPECT_EQ(other.command->pairs().Count, 0);
+
+  // The file slot is free again once the first load is over.
+  other.statuses.clear();
+  other.command->Run(second, otherPage);
+  EXPECT_EQ(other.statuses, (Statuses{kConverting, kConverted}));
+  EXPECT_EQ(*otherPage->root().body, u"y");
+}
+
+TEST(ConvertCommand, RefusesAConvertInTheSameWindowWhileItsLoadRuns) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a 1\r\nb 2\r\nc 3\r\n");
+  Window window;
+  const auto page = Page(u"abc");
+  int pairLines = 0;
+  window.onPendingEvents = [&] {
+    if (++pairLines == 2) {
+      EXPECT_TRUE(window.command->IsLoading());
+      window.command->Run(dictionary, page);
+    }
+  };
+  window.command->Run(dictionary, page);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kFailed, kConverted}));
+  EXPECT_EQ(window.command->pairs().Count, 3);
+  EXPECT_EQ(*page->root().body, u"123");
+  EXPECT_FALSE(window.command->IsLoading());
+}
+
+TEST(ConvertCommand, AWindowClosedDuringItsLoadStopsItAndFreesTheFile) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a 1\r\nb 2\r\nc 3\r\n");
+  Window window;
+  const auto page = Page(u"abc");
+  int pairLines = 0;
+  window.onPendingEvents = [&] {
+    ++pairLines;
+    window.command.reset();
+  };
+  window.command->Run(dictionary, page);
+  EXPECT_EQ(pairLines, 1);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting}));
+  EXPECT_EQ(page->writeCount(), 0);
+
+  Pairs pairs;
+  EXPECT_FALSE(ReadDictionary(
+      dictionary, pairs, [] { return true; }, kUtf8WithFallback));
+}
+
+TEST(ConvertCommand, FinishesWhenALivePageAnswersAndStaysSilentOnceCancelled) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a b\r\n");
+  Window window;
+  const auto page = Page(u"a");
+  page->SetDeferredAnswers(true);
+
+  window.command->Run(dictionary, page);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting}));
+  EXPECT_TRUE(page->AnswerNext());  // the bodies
+  EXPECT_TRUE(page->AnswerNext());  // the writing
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"b");
+
+  *page->root().body = u"a";
+  window.command->Run(dictionary, page);
+  window.command->Cancel();
+  while (page->AnswerNext()) {
+  }
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted, kConverting}));
+  EXPECT_EQ(*page->root().body, u"a");
+
+  window.command->Run(dictionary, page);
+  window.command.reset();
+  while (page->AnswerNext()) {
+  }
+  EXPECT_EQ(*page->root().body, u"a");
+}
+
+TEST(ConvertCommand, ALaterConvertSupersedesOneWhosePageHasNotAnswered) {
+  TemporaryFolder folder;
+  const auto first = folder.Write("first.dic", "a b\r\n");
+  const auto second = folder.Write("second.dic", "a c\r\n");
+  Window window;
+  const auto page = Page(u"a");
+  page->SetDeferredAnswers(true);
+  window.command->Run(first, page);
+  window.command->Run(second, page);
+  while (page->AnswerNext()) {
+  }
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"c");
+  EXPECT_EQ(page->writeCount(), 1);
+}
+
+}  // namespace
+}  // namespace vornel::browser

@@ -1,0 +1,165 @@
+#include "browser/engine/convert_document.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/engine/memory_document.h"
+#include "browser/engine/replace_text.h"
+#include "platform/text_codec.h"
+
+namespace vornel::browser {
+namespace {
+
+using Node = MemoryDocument::Node;
+
+Node Body(std::u16string html) {
+  Node node;
+  node.body = std::move(html);
+  return node;
+}
+
+Node Frames(std::vector<Node> frames) {
+  Node node;
+  node.frames = std::move(frames);
+  return node;
+}
+
+template <typename Change>
+Node With(Node node, Change change) {
+  change(node);
+  return node;
+}
+
+Pairs MakePairs(std::vector<std::pair<std::u16string, std::u16string>> list) {
+  Pairs pairs;
+  for (auto& [key, value] : list) {
+    pairs.Keys.push_back(key);
+    pairs.Values.push_back(value);
+  }
+  pairs.Count = static_cast<std::int32_t>(list.size());
+  return pairs;
+}
+
+// Converting document by document, frames first, as one synchronous walk would.
+bool ConvertOneByOne(Node& node, const Pairs& pairs) {
+  if (!node.reachable || !node.framesReadable) return false;
+  if (!node.frames.empty()) {
+    for (Node& frame : node.frames) {
+      if (!ConvertOneByOne(frame, pairs)) return false;
+    }
+    return true;
+  }
+  if (!node.body) return false;
+  std::u16string html = *node.body;
+  for (std::int32_t i = 0; i < pairs.Count; ++i) {
+    html = ReplaceText(html, pairs.Keys[i], pairs.Values[i], 1, -1, 0);
+  }
+  if (!node.bodyWritable) return false;
+  node.body = html;
+  return true;
+}
+
+// Every body of the tree, depth-first, the bodies of framesets included.
+void CollectBodies(const Node& node, std::vector<std::string>& bodies) {
+  bodies.push_back(node.body ? platform::Utf16ToUtf8(*node.body) : "(none)");
+  for (const Node& frame : node.frames) CollectBodies(frame, bodies);
+}
+
+std::vector<std::string> Bodies(const Node& node) {
+  std::vector<std::string> bodies;
+  CollectBodies(node, bodies);
+  return bodies;
+}
+
+struct Outcome {
+  bool answered = false;
+  std::optional<ConvertFailure> failure;
+};
+
+Outcome Convert(MemoryDocument& document, const Pairs& pairs) {
+  Outcome outcome;
+  ConvertDocument(document, pairs, [&](std::optional<ConvertFailure> failure) {
+    outcome.answered = true;
+    outcome.failure = std::move(failure);
+  });
+  return outcome;
+}
+
+const Pairs kPairs = MakePairs({{u"a", u"b"}, {u"b", u"c"}, {u"div", u"span"}});
+
+struct PageCase {
+  const char* name;
+  Node page;
+};
+
+std::vector<PageCase> Pages() {
+  const auto unreachable = [](Node& n) { n.reachable = false; };
+  const auto noFrameCount = [](Node& n) { n.framesReadable = false; };
+  const auto readOnly = [](Node& n) { n.bodyWritable = false; };
+  return {
+      {"one body", Body(u"<div>ab</div>")},
+      {"frameset", Frames({Body(u"a1"), Body(u"b2")})},
+      {"page with an inline frame",
+       With(Frames({Body(u"inner a")}), [](Node& n) { n.body = u"outer a"; })},
+      {"nested framesets",
+       Frames({Body(u"a"), Frames({Body(u"ba"), Frames({Body(u"aab")})}), Body(u"z")})},
+      {"unreachable frame",
+       Frames({Body(u"a"), Frames({Body(u"a"), With(Body(u"a"), unreachable), Body(u"a")}),
+               Body(u"a")})},
+      {"frame without body", Frames({Body(u"a"), Node{}, Body(u"a")})},
+      {"frame count unreadable", Frames({Body(u"a"), With(Frames({Body(u"a")}), noFrameCount)})},
+      {"body that cannot be written", Frames({Body(u"a"), With(Body(u"a"), readOnly), Body(u"a")})},
+      {"no document", With(Body(u"a"), unreachable)},
+      {"document without body", Node{}},
+      {"empty body", Body(u"")},
+  };
+}
+
+TEST(ConvertDocument, GivesTheOutcomeOfConvertingDocumentByDocument) {
+  for (const bool deferred : {false, true}) {
+    for (PageCase& c : Pages()) {
+      Node expected = c.page;
+      const bool expectedOk = ConvertOneByOne(expected, kPairs);
+
+      MemoryDocument document(c.page);
+      document.SetDeferredAnswers(deferred);
+      Outcome outcome = Convert(document, kPairs);
+      EXPECT_EQ(outcome.answered, !deferred) << c.name;
+      while (document.AnswerNext()) {
+      }
+      ASSERT_TRUE(outcome.answered) << c.name;
+      EXPECT_EQ(!outcome.failure, expectedOk) << c.name;
+      EXPECT_EQ(Bodies(document.root()), Bodies(expected)) << c.name;
+    }
+  }
+}
+
+TEST(ConvertDocument, ConvertsFramesToAnyDepthButNotAFramesetsOwnBody) {
+  MemoryDocument document(With(Frames({Body(u"<div>a</div>"), Frames({Body(u"ba")})}),
+                               [](Node& n) { n.body = u"<div>own</div>"; }));
+  ASSERT_FALSE(Convert(document, kPairs).failure);
+  EXPECT_EQ(Bodies(document.root()),
+            (std::vector<std::string>{"<div>own</div>", "<span>c</span>", "(none)", "cc"}));
+}
+
+TEST(ConvertDocument, StopsAtAnUnreachableFrameKeepingTheFramesBefore) {
+  MemoryDocument document(
+      Frames({Body(u"a"), With(Body(u"a"), [](Node& n) { n.reachable = false; }), Body(u"a")}));
+  const Outcome outcome = Convert(document, kPairs);
+  ASSERT_TRUE(outcome.failure);
+  EXPECT_FALSE(outcome.failure->reason.empty());
+  EXPECT_EQ(Bodies(document.root()), (std::vector<std::string>{"(none)", "c", "a", "a"}));
+}
+
+TEST(ConvertDocument, WritesTheBodyBackUnchangedWithNoPairs) {
+  MemoryDocument document(Body(u"<p>a</p>"));
+  ASSERT_FALSE(Convert(document, Pairs{}).failure);
+  EXPECT_EQ(document.writeCount(), 1);
+  EXPECT_EQ(*document.root().body, u"<p>a</p>");
+}
+
+}  // namespace
+}  // namespace vornel::browser
