@@ -1,7 +1,9 @@
 #include "cli/batch_conversion.h"
 
 #include <iterator>
+#include <memory>
 
+#include "cli/browser_rules.h"
 #include "cli/dictionary_argument.h"
 #include "converter/engine/conversion_orders.h"
 #include "platform/text_codec.h"
@@ -60,8 +62,16 @@ void ConvertInOrder(std::string& text, const converter::PairList& pairs, Convers
 
 std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput) {
   const platform::TextEncoding encoding = EncodingFor(options);
-  converter::PairList pairs;
-  LoadDictionaryArgument(pairs, options.dictionary, encoding);
+  TextConversion convert;
+  if (options.browserRules) {
+    convert = LoadBrowserRules(options.dictionary, encoding);
+  } else {
+    auto pairs = std::make_shared<converter::PairList>();
+    LoadDictionaryArgument(*pairs, options.dictionary, encoding);
+    convert = [pairs, order = options.order](std::string& text) {
+      ConvertInOrder(text, *pairs, order);
+    };
+  }
 
   std::vector<std::string> inputs = options.inputFiles;
   if (inputs.empty()) inputs.emplace_back("-");
@@ -71,7 +81,7 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
     const bool fromStandardInput = input == "-";
     std::string text = fromStandardInput ? ReadStandardInput(standardInput, encoding)
                                          : platform::ReadTextFile(input, encoding);
-    ConvertInOrder(text, pairs, options.order);
+    convert(text);
     output += EncodeForOutput(text, encoding.codePage,
                               fromStandardInput ? std::string(kStandardInputName) : input);
   }

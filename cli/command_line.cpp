@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方:\n"
-    "  vornel [--reverse | --selection-order] [--encoding NAME] [--output FILE] DICTIONARY "
-    "[FILE...]\n"
+    "  vornel [--reverse | --selection-order | --browser-rules] [--encoding NAME] [--output FILE] "
+    "DICTIONARY [FILE...]\n"
     "  vornel --list\n"
     "  vornel --help | --version\n";
 
@@ -23,6 +23,7 @@ struct Switch {
 constexpr Switch kSwitches[] = {
     {"--reverse", [](CommandLineOptions& o) { o.order = ConversionOrder::Reverse; }},
     {"--selection-order", [](CommandLineOptions& o) { o.order = ConversionOrder::Selection; }},
+    {"--browser-rules", [](CommandLineOptions& o) { o.browserRules = true; }},
     {"--list", [](CommandLineOptions& o) { o.command = Command::List; }},
     {"--help", [](CommandLineOptions& o) { o.command = Command::ShowHelp; }},
     {"--version", [](CommandLineOptions& o) { o.command = Command::ShowVersion; }},
@@ -33,7 +34,7 @@ bool IsStandaloneCommand(std::string_view name) {
 }
 
 bool IsOrderSwitch(std::string_view name) {
-  return name == "--reverse" || name == "--selection-order";
+  return name == "--reverse" || name == "--selection-order" || name == "--browser-rules";
 }
 
 const Switch* FindSwitch(std::string_view name) {
@@ -109,7 +110,8 @@ class Parser {
     if (IsOrderSwitch(name)) {
       if (!orderSwitch_.empty()) {
         error_ = orderSwitch_ == name ? std::string(name) + " が二度指定されています。"
-                                      : "--reverse と --selection-order は同時に指定できません。";
+                                      : std::string(orderSwitch_) + " と " + std::string(name) +
+                                            " は同時に指定できません。";
         return false;
       }
       orderSwitch_ = name;
@@ -179,6 +181,8 @@ std::string HelpText() {
       "\n"
       "  --reverse          値をキーに戻す (最後のペアから順に)\n"
       "  --selection-order  値をキーに戻す (最初のペアから順に。選択範囲の変換と同じ)\n"
+      "  --browser-rules    ブラウザーと同じ規則で辞書を読んで変換する (最初の空白、なければ\n"
+      "                     タブで区切る。エスケープなし。区切りのない行や空行で中断する)\n"
       "  --encoding NAME    辞書・入力・出力の文字コード: utf-8, cp932 (shift_jis, sjis), euc-jp\n"
       "                     省略時はロケールの文字コード。UTF-8 のとき、UTF-8 として読めない\n"
       "                     ファイルは CP932 として読む\n"

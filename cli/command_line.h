@@ -27,6 +27,8 @@ enum class ConversionOrder {
 struct CommandLineOptions {
   Command command = Command::Convert;
   ConversionOrder order = ConversionOrder::Forward;
+  // Read the dictionary and convert as the browser's Convert does (forward only).
+  bool browserRules = false;
   // Replaces the system code page for the dictionary, the input and the output alike.
   std::optional<platform::CodePage> encoding;
   std::optional<std::string> outputFile;

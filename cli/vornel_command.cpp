@@ -1,6 +1,7 @@
 #include "cli/vornel_command.h"
 
 #include "cli/batch_conversion.h"
+#include "cli/browser_rules.h"
 #include "cli/command_line.h"
 #include "cli/dictionary_listing.h"
 #include "platform/dictionary_folder.h"
@@ -58,13 +59,18 @@ int RunVornel(const std::vector<std::string>& arguments, std::istream& input, st
     errors << kProgramName << ": " << parsed.error << "\n" << UsageText();
     return kExitUsage;
   }
+  auto reportFailure = [&](const std::string& message) {
+    // With the browser's rules a failure is first reported as the browser reports it.
+    if (parsed.options->browserRules) errors << kProgramName << ": " << kBrowserFailureText << "\n";
+    errors << kProgramName << ": " << message << "\n";
+  };
   try {
     RunCommand(*parsed.options, input, output);
     return kExitSuccess;
   } catch (const platform::FileError& error) {
-    errors << kProgramName << ": " << error.file().string() << ": " << error.reason() << "\n";
+    reportFailure(error.file().string() + ": " + error.reason());
   } catch (const RunError& error) {
-    errors << kProgramName << ": " << error.what() << "\n";
+    reportFailure(error.what());
   }
   return kExitFailure;
 }
