@@ -15,6 +15,9 @@ struct ConvertCommand::State {
   Pairs pairs;
   std::optional<ConvertFailure> lastFailure;
   bool loading = false;
+  // The page of the latest Convert, kept until the next Run or Cancel so that its answers
+  // can still arrive when the window handed over its only reference.
+  std::shared_ptr<PageDocument> document;
   // Bumped by every Run that starts and by Cancel: a Convert whose number is no longer the
   // current one has been cancelled or superseded and must stay silent.
   std::uint64_t generation = 0;
@@ -84,6 +87,7 @@ ConvertCommand::~ConvertCommand() {
 
 void ConvertCommand::Cancel() {
   ++state_->generation;
+  state_->document.reset();
 }
 
 bool ConvertCommand::IsLoading() const {
@@ -114,6 +118,7 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
     return;
   }
   const std::uint64_t generation = ++state->generation;
+  state->document = document;
   state->lastFailure.reset();
   if (state->setStatus) state->setStatus(kStatusConverting);
 
@@ -132,18 +137,22 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
   if (failure) return fail(*state, std::move(*failure));
   if (!document) return fail(*state, {"変換する文書がありません。"});
 
-  auto isCurrent = [weak = std::weak_ptr<State>(state), generation] {
-    const auto alive = weak.lock();
+  // The page's answers hold the state only weakly: the state holds the page.
+  const std::weak_ptr<State> weakState = state;
+  auto isCurrent = [weakState, generation] {
+    const auto alive = weakState.lock();
     return alive && alive->generation == generation;
   };
   auto current = std::make_shared<CurrentConvertDocument>(document, isCurrent);
   auto pairs = CopyOfValidPairs(state->pairs);
-  ConvertDocument(*current, *pairs,
-                  [state, generation, current, pairs, fail](std::optional<ConvertFailure> outcome) {
-                    if (state->generation != generation) return;
-                    if (outcome) return fail(*state, std::move(*outcome));
-                    if (state->setStatus) state->setStatus(kStatusConverted);
-                  });
+  ConvertDocument(
+      *current, *pairs,
+      [weakState, generation, current, pairs, fail](std::optional<ConvertFailure> outcome) {
+        const auto alive = weakState.lock();
+        if (!alive || alive->generation != generation) return;
+        if (outcome) return fail(*alive, std::move(*outcome));
+        if (alive->setStatus) alive->setStatus(kStatusConverted);
+      });
 }
 
 }  // namespace vornel::browser

@@ -36,7 +36,9 @@ class ConvertCommand {
   ConvertCommand& operator=(const ConvertCommand&) = delete;
 
   // Runs Convert with the dictionary file and the page's document (null: the window shows
-  // no document). Status "変換中...", then the dictionary is read into pairs() with
+  // no document). The command keeps the document until the next Run or Cancel, so the window
+  // may hand over its only reference; the document's answers hold the command's state only
+  // weakly. Status "変換中...", then the dictionary is read into pairs() with
   // ReadDictionary (processPendingEvents after each pair line), then the page is converted
   // with ConvertDocument, then status "変換完了". Returns once the load is over; the page
   // part ends when the document answers. Any failure sets "エラーによって処理を中断しました。"

@@ -229,5 +229,24 @@ TEST(ConvertCommand, ALaterConvertSupersedesOneWhosePageHasNotAnswered) {
   EXPECT_EQ(page->writeCount(), 1);
 }
 
+TEST(ConvertCommand, KeepsThePageUntilItHasAnsweredWhenTheWindowLetsGoOfIt) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a b\r\n");
+  Window window;
+  std::weak_ptr<MemoryDocument> handedOver;
+  {
+    const auto page = Page(u"a");
+    page->SetDeferredAnswers(true);
+    handedOver = page;
+    window.command->Run(dictionary, page);
+  }
+  const auto page = handedOver.lock();
+  ASSERT_TRUE(page);
+  while (page->AnswerNext()) {
+  }
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"b");
+}
+
 }  // namespace
 }  // namespace vornel::browser
