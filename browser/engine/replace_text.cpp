@@ -65,6 +65,13 @@ class Finder {
     return found == USEARCH_DONE ? 0 : static_cast<std::int64_t>(found) + 1;
   }
 
+  // The length of the occurrence found last. A text comparison can match a stretch of
+  // another length than find: "ガ" for "ｶﾞ", or the other way round.
+  std::int64_t MatchedLength() const {
+    return search_ == nullptr ? static_cast<std::int64_t>(find_.size())
+                              : usearch_getMatchedLength(search_);
+  }
+
  private:
   const std::u16string& text_;
   const std::u16string& find_;
@@ -120,7 +127,9 @@ std::u16string Replace(const std::u16string& text, const std::u16string& find,
                 buffer.begin() + (destination + segment - 1));
       ++replaced;
       destination += segment + replacementLength;
-      source = position + findLength;
+      // Going on after the characters actually matched, not after F of them, so that a
+      // shorter match under the text comparison never drops the characters that follow it.
+      source = position + finder.MatchedLength();
     } else {
       const std::int64_t segment = std::max<std::int64_t>(textLength - source + 1, 0);
       // The replacement's length is counted although it is not written, as the buffer

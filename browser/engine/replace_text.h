@@ -21,8 +21,9 @@ inline constexpr std::int32_t kCompareText = 1;   // case-insensitive text compa
 //   that ignores case, character width and kana type (ICU collation, secondary strength),
 //   so "ABC" and "ＡＢＣ" are found when searching for "abc". Any other value throws
 //   std::invalid_argument.
-// Occurrences never overlap; after a match, searching goes on F characters further, where
-// F is the length of find. An empty text or an empty find gives an unchanged copy.
+// Occurrences never overlap; searching goes on after the characters matched (as many as
+// find has under kCompareExact; under kCompareText "ガ" matches "ｶﾞ" and the other way
+// round). An empty text or an empty find gives an unchanged copy.
 // The result is assembled in one buffer of L characters (L + 32767 when replacement is
 // longer than find) that grows by 32767 characters, or by the whole shortfall when that is
 // more, and is cut once at the end.

@@ -50,6 +50,10 @@ TEST(ReplaceText, GivesTheResultOfEachCase) {
       {"text comparison ignores width", u"xＡＢＣx", u"abc", u"Z", 1, -1, 1, u"xZx"},
       {"text comparison ignores kana type", u"カタカナ", u"かな", u"仮名", 1, -1, 1, u"カタ仮名"},
       {"text comparison keeps accents apart", u"café", u"cafe", u"x", 1, -1, 1, u"café"},
+      {"text comparison, every occurrence", u"ABCabcAbC", u"abc", u"-", 1, -1, 1, u"---"},
+      // A match of another length than find replaces exactly what it matched.
+      {"text comparison, longer match", u"a\uFF76\uFF9Eb", u"ガ", u"X", 1, -1, 1, u"aXb"},
+      {"text comparison, shorter match", u"aガbc", u"\uFF76\uFF9E", u"X", 1, -1, 1, u"aXbc"},
   };
   for (const ReplaceCase& c : cases) {
     EXPECT_EQ(platform::Utf16ToUtf8(
