@@ -19,7 +19,10 @@ namespace vornel::browser {
 // frame that cannot be reached, a script error).
 //
 // Every call must answer by calling its done callback exactly once, either before it returns
-// or later; until it has answered, no other call is made on the same object.
+// or later. One Convert makes its calls one after another, each once the one before has
+// answered. A later Convert of the same window may start while an earlier one still waits
+// for an answer; the earlier one then makes no further call, so WriteBodies always belongs
+// to the latest GatherBodies made on the object.
 class PageDocument {
  public:
   struct GatheredBodies {
