@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QIcon>
+
+namespace vornel::converter {
+
+// The converter's window icon: two pages, the second taking the first's text in a new
+// form, with an arrow between them. Drawn at the sizes a desktop asks for.
+QIcon VornelpadIcon();
+
+}  // namespace vornel::converter

@@ -1,0 +1,314 @@
+#include "converter/window/converter_dialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QResizeEvent>
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "converter/engine/conversion_orders.h"
+#include "converter/engine/selected_dictionary.h"
+#include "converter/window/about_dialog.h"
+#include "converter/window/app_icon.h"
+#include "converter/window/desktop_services.h"
+#include "converter/window/dialog_font.h"
+#include "converter/window/pane_layout.h"
+#include "converter/window/text_mode_text.h"
+#include "converter/window/text_pane.h"
+#include "platform/code_page.h"
+#include "platform/dictionary_folder.h"
+#include "platform/file_error.h"
+#include "platform/text_file.h"
+
+namespace vornel::converter {
+namespace {
+
+const QString kTitle = QStringLiteral("Vornelpad");
+const char* const kGuideFileName = "vornelpad-guide.html";
+
+// The window's layout in dialog units.
+constexpr PixelRect kClientArea{0, 0, 267, 230};
+constexpr PixelRect kListArea{0, 0, 85, 230};
+constexpr PixelRect kSourceArea{85, 0, 182, 129};
+constexpr PixelRect kResultArea{85, 130, 182, 100};
+
+// Negative sizes come from a client area smaller than the list or the source pane; such a
+// control has no visible area.
+void Move(QWidget& widget, const PixelRect& rect) {
+  widget.setGeometry(rect.x, rect.y, std::max(0, rect.width), std::max(0, rect.height));
+}
+
+std::filesystem::path LocalPath(const QString& fileName) {
+  return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+}  // namespace
+
+ConverterDialog::ConverterDialog(std::filesystem::path startDirectory, DesktopServices& desktop,
+                                 QWidget* parent)
+    : QDialog(parent), startDirectory_(std::move(startDirectory)), desktop_(desktop) {
+  setObjectName(QStringLiteral("IDD_MAIN"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(kTitle);
+  setWindowIcon(VornelpadIcon());
+  setFont(DialogFont());
+  BuildControls();
+  ConnectCommands();
+  ApplyTemplateGeometry();
+  FillDictionaryList();
+}
+
+ConverterDialog::~ConverterDialog() = default;
+
+void ConverterDialog::BuildControls() {
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);
+  actions_ = BuildConverterMenu(*menuBar_, *this);
+
+  clientArea_ = new QWidget(this);
+  dictionaryList_ = new QListWidget(clientArea_);
+  dictionaryList_->setObjectName(QStringLiteral("IDC_DICTIONARY_LIST"));
+  dictionaryList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  dictionaryList_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+  sourcePane_ = new TextPane(clientArea_);
+  sourcePane_->setObjectName(QStringLiteral("IDC_SOURCE_EDIT"));
+  resultPane_ = new TextPane(clientArea_);
+  resultPane_->setObjectName(QStringLiteral("IDC_RESULT_EDIT"));
+  setTabOrder(dictionaryList_, sourcePane_);
+  setTabOrder(sourcePane_, resultPane_);
+}
+
+void ConverterDialog::ConnectCommands() {
+  connect(actions_.newText, &QAction::triggered, this, &ConverterDialog::NewText);
+  connect(actions_.openText, &QAction::triggered, this, &ConverterDialog::OpenText);
+  connect(actions_.saveText, &QAction::triggered, this, &ConverterDialog::SaveText);
+  connect(actions_.quit, &QAction::triggered, this, &ConverterDialog::Quit);
+  connect(actions_.convert, &QAction::triggered, this, &ConverterDialog::Convert);
+  connect(actions_.reverseConvert, &QAction::triggered, this, &ConverterDialog::ReverseConvert);
+  connect(actions_.convertSelection, &QAction::triggered, this, &ConverterDialog::ConvertSelection);
+  connect(actions_.copyResult, &QAction::triggered, this, &ConverterDialog::CopyResult);
+  connect(actions_.convertAgain, &QAction::triggered, this, &ConverterDialog::ConvertAgain);
+  connect(actions_.about, &QAction::triggered, this, &ConverterDialog::ShowAbout);
+  connect(actions_.homePage, &QAction::triggered, this, &ConverterDialog::OpenHomePage);
+}
+
+void ConverterDialog::ApplyTemplateGeometry() {
+  const DialogUnits units = DialogUnitsOf(font());
+  Move(*dictionaryList_, units.ToPixels(kListArea));
+  Move(*sourcePane_, units.ToPixels(kSourceArea));
+  Move(*resultPane_, units.ToPixels(kResultArea));
+  const PixelRect client = units.ToPixels(kClientArea);
+  const int menuHeight = menuBar_->heightForWidth(client.width);
+  resize(client.width, client.height + std::max(menuHeight, menuBar_->sizeHint().height()));
+  PlaceMenuAndClientArea();
+}
+
+void ConverterDialog::FillDictionaryList() {
+  std::vector<std::string> names;
+  try {
+    for (const std::string& file :
+         platform::ListDicFiles(startDirectory_ / platform::kDictionaryFolderName)) {
+      names.push_back(platform::WithoutDicExtension(file));
+    }
+  } catch (const std::exception&) {
+    // A dictionary folder that cannot be read counts as none: the list stays empty.
+    names.clear();
+  }
+  platform::SortLikeListBox(names);
+  for (const std::string& name : names) {
+    const QByteArray bytes = QByteArray::fromStdString(name);
+    auto* item = new QListWidgetItem(QFile::decodeName(bytes), dictionaryList_);
+    // The name as the file system spells it, for loading.
+    item->setData(Qt::UserRole, bytes);
+  }
+  if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
+}
+
+void ConverterDialog::PlaceMenuAndClientArea() {
+  const int hintedHeight = menuBar_->heightForWidth(width());
+  const int menuHeight = std::max(hintedHeight, menuBar_->sizeHint().height());
+  menuBar_->setGeometry(0, 0, width(), menuHeight);
+  clientArea_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
+}
+
+void ConverterDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlaceMenuAndClientArea();
+  if (!sizeSeen_) {
+    sizeSeen_ = true;
+    return;
+  }
+  LayOutPanes();
+}
+
+void ConverterDialog::LayOutPanes() {
+  const PaneLayout layout =
+      LayoutPanes(clientArea_->width(), clientArea_->height(), dictionaryList_->width());
+  Move(*dictionaryList_, layout.list);
+  Move(*sourcePane_, layout.source);
+  Move(*resultPane_, layout.result);
+}
+
+void ConverterDialog::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (enter && plain) {
+    // Enter that no control took ends the dialog, as its OK.
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void ConverterDialog::Convert() {
+  RunConversion(ConversionOrder::Forward);
+}
+
+void ConverterDialog::ReverseConvert() {
+  RunConversion(ConversionOrder::Reverse);
+}
+
+void ConverterDialog::ConvertSelection() {
+  RunConversion(ConversionOrder::Selection);
+}
+
+void ConverterDialog::RunConversion(ConversionOrder order) {
+  if (!LoadSelectedDictionaryOrTell()) return;
+  switch (order) {
+    case ConversionOrder::Forward: {
+      std::string text = sourcePane_->text();
+      ConvertForward(text, pairs_);
+      resultPane_->setText(text);
+      break;
+    }
+    case ConversionOrder::Reverse: {
+      std::string text = sourcePane_->text();
+      ConvertReverse(text, pairs_);
+      resultPane_->setText(text);
+      break;
+    }
+    case ConversionOrder::Selection:
+      sourcePane_->replaceSelection(
+          [this](std::string& piece) { ConvertSelectionText(piece, pairs_); });
+      break;
+  }
+}
+
+bool ConverterDialog::LoadSelectedDictionaryOrTell() {
+  if (dictionaryList_->count() == 0) {
+    ShowInformation(QString::fromUtf8(kNoDictionaryMessage));
+    return false;
+  }
+  const QList<QListWidgetItem*> selected = dictionaryList_->selectedItems();
+  if (selected.isEmpty()) {
+    ShowInformation(QString::fromUtf8(kNoSelectionMessage));
+    return false;
+  }
+  const std::string entry = selected.first()->data(Qt::UserRole).toByteArray().toStdString();
+  try {
+    LoadSelectedDictionary(pairs_, startDirectory_, entry);
+  } catch (const platform::FileError& error) {
+    ShowFileError(FileTask::LoadDictionary, error);
+    return false;
+  } catch (const std::exception& error) {
+    ShowUnexpectedError(error);
+    return false;
+  }
+  return true;
+}
+
+void ConverterDialog::ConvertAgain() {
+  sourcePane_->setText(resultPane_->text());
+  resultPane_->setText("");
+}
+
+void ConverterDialog::CopyResult() {
+  const std::string text = resultPane_->text();
+  if (text.empty()) return;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void ConverterDialog::NewText() {
+  sourcePane_->setText("");
+  resultPane_->setText("");
+  if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
+}
+
+void ConverterDialog::OpenText() {
+  const QString chosen = desktop_.ChooseFileToOpen(this);
+  if (chosen.isEmpty()) return;
+  std::vector<std::string> lines;
+  try {
+    lines = platform::ReadTextModeLines(LocalPath(chosen), platform::TextEncoding::System());
+  } catch (const platform::FileError& error) {
+    ShowFileError(FileTask::OpenText, error);
+    return;
+  } catch (const std::exception& error) {
+    ShowUnexpectedError(error);
+    return;
+  }
+  sourcePane_->setText(JoinOpenedLines(lines));
+}
+
+void ConverterDialog::SaveText() {
+  const QString chosen = desktop_.ChooseFileToSave(this);
+  if (chosen.isEmpty()) return;
+  try {
+    platform::WriteTextFile(LocalPath(chosen), SavedFileText(resultPane_->text()),
+                            platform::SystemCodePage());
+  } catch (const platform::FileError& error) {
+    ShowFileError(FileTask::SaveText, error);
+  } catch (const std::exception& error) {
+    ShowUnexpectedError(error);
+  }
+}
+
+void ConverterDialog::Quit() {
+  done(QDialog::Rejected);
+}
+
+void ConverterDialog::ShowAbout() {
+  AboutDialog about(this);
+  about.exec();
+}
+
+QUrl ConverterDialog::HomePageUrl() {
+  return QUrl::fromLocalFile(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kGuideFileName)));
+}
+
+void ConverterDialog::OpenHomePage() {
+  desktop_.OpenUrl(HomePageUrl());
+}
+
+void ConverterDialog::ShowFileError(FileTask task, const platform::FileError& error) {
+  ShowError(QString::fromStdString(FileErrorMessage(task, error)));
+}
+
+void ConverterDialog::ShowUnexpectedError(const std::exception& error) {
+  ShowError(QStringLiteral("処理を完了できませんでした。\n") + QString::fromUtf8(error.what()));
+}
+
+void ConverterDialog::ShowError(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, kTitle, message, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void ConverterDialog::ShowInformation(const QString& message) {
+  QMessageBox box(QMessageBox::Information, kTitle, message, QMessageBox::Ok, this);
+  box.exec();
+}
+
+}  // namespace vornel::converter

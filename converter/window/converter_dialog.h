@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "converter/engine/pair_list.h"
+#include "converter/window/converter_menu.h"
+#include "converter/window/converter_messages.h"
+
+class QListWidget;
+class QMenuBar;
+
+namespace vornel::platform {
+class FileError;
+}
+
+namespace vornel::converter {
+
+class DesktopServices;
+class TextPane;
+
+// The converter window: the dictionary list on the left, the source pane top right, the
+// result pane bottom right, and the menu with its eleven commands above them.
+//
+// The list is filled once, from startDirectory/dic/*.dic. Conversions always load their
+// dictionary from that folder, whatever folder a file dialog went to since. A command
+// that fails shows a message box and changes nothing: the panes and the loaded pairs
+// stay as they were. The dialog is resizable; it ends with Exit, Esc, the close box, or
+// Enter where no control takes it.
+class ConverterDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ConverterDialog(std::filesystem::path startDirectory, DesktopServices& desktop,
+                  QWidget* parent = nullptr);
+  ~ConverterDialog() override;
+
+  QListWidget& dictionaryList() const { return *dictionaryList_; }
+  TextPane& sourcePane() const { return *sourcePane_; }
+  TextPane& resultPane() const { return *resultPane_; }
+  QWidget& clientArea() const { return *clientArea_; }
+  QMenuBar& menuBar() const { return *menuBar_; }
+  const ConverterActions& actions() const { return actions_; }
+  const PairList& pairs() const { return pairs_; }
+
+  // The address of the user guide that ships beside the program.
+  static QUrl HomePageUrl();
+
+  // The commands.
+  void Convert();
+  void ReverseConvert();
+  void ConvertSelection();
+  void ConvertAgain();
+  void CopyResult();
+  void NewText();
+  void OpenText();
+  void SaveText();
+  void Quit();
+  void ShowAbout();
+  void OpenHomePage();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  enum class ConversionOrder { Forward, Reverse, Selection };
+
+  void BuildControls();
+  void ConnectCommands();
+  void ApplyTemplateGeometry();
+  void FillDictionaryList();
+  void PlaceMenuAndClientArea();
+  void LayOutPanes();
+
+  // Every conversion goes through here: load the selected dictionary, then convert.
+  void RunConversion(ConversionOrder order);
+  // Loads the selected dictionary into pairs_; false (after telling the user) when there
+  // is none or it cannot be read.
+  bool LoadSelectedDictionaryOrTell();
+
+  void ShowFileError(FileTask task, const platform::FileError& error);
+  // Out of memory and the like: the command stops, nothing changes.
+  void ShowUnexpectedError(const std::exception& error);
+  void ShowError(const QString& message);
+  void ShowInformation(const QString& message);
+
+  std::filesystem::path startDirectory_;
+  DesktopServices& desktop_;
+  PairList pairs_;
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* clientArea_ = nullptr;
+  QListWidget* dictionaryList_ = nullptr;
+  TextPane* resultPane_ = nullptr;
+  TextPane* sourcePane_ = nullptr;
+  ConverterActions actions_;
+  // The first resize arrives when the window is first shown; it keeps the initial
+  // geometry. Every later one lays the panes out.
+  bool sizeSeen_ = false;
+};
+
+}  // namespace vornel::converter

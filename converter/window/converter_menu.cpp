@@ -1,0 +1,65 @@
+#include "converter/window/converter_menu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace vornel::converter {
+namespace {
+
+QAction* AddItem(QMenu& menu, QWidget& window, const char* name, const QString& text,
+                 const QKeySequence& key = {}) {
+  QAction* action = menu.addAction(text);
+  action->setObjectName(QString::fromLatin1(name));
+  if (!key.isEmpty()) {
+    action->setShortcut(key);
+    // Registered on the window as well, so the key works from every control in it.
+    window.addAction(action);
+  }
+  return action;
+}
+
+}  // namespace
+
+ConverterActions BuildConverterMenu(QMenuBar& menuBar, QWidget& window) {
+  ConverterActions actions;
+
+  QMenu* file = menuBar.addMenu(QStringLiteral("ファイル(&F)"));
+  actions.newText =
+      AddItem(*file, window, "ID_FILE_NEWTEXT", QStringLiteral("新規作成(&N) \tCtrl+N"),
+              QKeySequence(Qt::CTRL | Qt::Key_N));
+  actions.openText = AddItem(*file, window, "ID_FILE_OPENTEXT",
+                             QStringLiteral("変換するファイルを開く(&O)\tCtrl+O"),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
+  actions.saveText = AddItem(*file, window, "ID_FILE_SAVETEXT",
+                             QStringLiteral("変換したファイルを保存(&S)\tCtrl+S"));
+  file->addSeparator();
+  actions.quit =
+      AddItem(*file, window, "ID_FILE_QUIT", QStringLiteral("アプリケーションの終了(&E)"));
+
+  QMenu* convert = menuBar.addMenu(QStringLiteral("変換(&C)"));
+  actions.convert = AddItem(*convert, window, "ID_CONVERT_RUN", QStringLiteral("変換を実行&C)\tF5"),
+                            QKeySequence(Qt::Key_F5));
+  actions.reverseConvert =
+      AddItem(*convert, window, "ID_CONVERT_REVERSE", QStringLiteral("逆変換(&U)\tCtrl+F5"),
+              QKeySequence(Qt::CTRL | Qt::Key_F5));
+  actions.convertSelection =
+      AddItem(*convert, window, "ID_CONVERT_SELECTION", QStringLiteral("選択部分を変換(&S)"));
+  convert->addSeparator();
+  actions.copyResult =
+      AddItem(*convert, window, "ID_CONVERT_COPY", QStringLiteral("変換後の文をコピー(&C)"));
+  convert->addSeparator();
+  actions.convertAgain =
+      AddItem(*convert, window, "ID_CONVERT_RECONVERT", QStringLiteral("変換済みを再変換(&R)"));
+
+  QMenu* help = menuBar.addMenu(QStringLiteral("ヘルプ(&H)"));
+  actions.about = AddItem(*help, window, "ID_HELP_VERSION", QStringLiteral("バージョン情報(&V)"));
+  help->addSeparator();
+  actions.homePage = AddItem(*help, window, "ID_HELP_HOMEPAGE", QStringLiteral("制作者のHPへ(&P)"));
+
+  return actions;
+}
+
+}  // namespace vornel::converter

@@ -1,0 +1,22 @@
+#include "converter/window/converter_messages.h"
+
+namespace vornel::converter {
+
+std::string FileErrorMessage(FileTask task, const platform::FileError& error) {
+  const std::string file = error.file().string();
+  std::string message;
+  switch (task) {
+    case FileTask::LoadDictionary:
+      message = "辞書ファイル「" + file + "」を開けませんでした。";
+      break;
+    case FileTask::OpenText:
+      message = "ファイル「" + file + "」を開けませんでした。";
+      break;
+    case FileTask::SaveText:
+      message = "ファイル「" + file + "」に保存できませんでした。";
+      break;
+  }
+  return message + "\n" + error.reason();
+}
+
+}  // namespace vornel::converter

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_error.h"
+
+namespace vornel::converter {
+
+// What the converter was doing when a file failed.
+enum class FileTask {
+  LoadDictionary,
+  OpenText,
+  SaveText,
+};
+
+// The text of the error box for a failed file: what could not be done with which file
+// (full path), then the reason on its own line.
+// Example: (OpenText, FileError("/t/a.txt", "ファイルが見つかりません。")) gives
+// "ファイル「/t/a.txt」を開けませんでした。\nファイルが見つかりません。".
+std::string FileErrorMessage(FileTask task, const platform::FileError& error);
+
+// Shown by the conversion commands when the dictionary list is empty.
+inline constexpr const char* kNoDictionaryMessage =
+    "辞書がありません。\n起動したフォルダーの「dic」フォルダーに拡張子 .dic の辞書ファイルを"
+    "置いてから、もう一度起動してください。";
+
+// Shown by the conversion commands when the list holds dictionaries but none is selected.
+inline constexpr const char* kNoSelectionMessage =
+    "辞書が選択されていません。\n一覧から辞書を選んでください。";
+
+}  // namespace vornel::converter

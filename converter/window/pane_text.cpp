@@ -1,0 +1,133 @@
+#include "converter/window/pane_text.h"
+
+#include <algorithm>
+
+#include "platform/text_codec.h"
+
+namespace vornel::converter {
+namespace {
+
+constexpr char16_t kParagraphBreak = u'\u2029';
+constexpr char16_t kCarriageReturnSymbol = u'\u240D';
+constexpr char16_t kLineFeedSymbol = u'\u240A';
+constexpr char16_t kEscapeMark = u'\uFDEF';
+constexpr char16_t kReplacementCharacter = u'\uFFFD';
+
+// Characters that a Qt document would not keep as themselves, with the code that
+// follows the escape mark for each.
+struct EscapedCharacter {
+  char16_t character;
+  char16_t code;
+};
+constexpr EscapedCharacter kEscaped[] = {
+    {kParagraphBreak, u'p'},
+    {u'\uFDD0', u'b'},
+    {u'\uFDD1', u'e'},
+    {kCarriageReturnSymbol, kCarriageReturnSymbol},
+    {kLineFeedSymbol, kLineFeedSymbol},
+    {kEscapeMark, kEscapeMark},
+};
+
+const EscapedCharacter* FindByCharacter(char16_t character) {
+  for (const auto& entry : kEscaped) {
+    if (entry.character == character) return &entry;
+  }
+  return nullptr;
+}
+
+const EscapedCharacter* FindByCode(char16_t code) {
+  for (const auto& entry : kEscaped) {
+    if (entry.code == code) return &entry;
+  }
+  return nullptr;
+}
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Length in code units of the pane unit that starts at index: an escape, a surrogate
+// pair, or one code unit.
+std::size_t UnitLength(std::u16string_view pane, std::size_t index) {
+  if (index + 1 >= pane.size()) return 1;
+  const char16_t first = pane[index];
+  const char16_t second = pane[index + 1];
+  if (first == kEscapeMark && FindByCode(second) != nullptr) return 2;
+  if (IsHighSurrogate(first) && IsLowSurrogate(second)) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::u16string ConverterTextToPane(std::string_view utf8) {
+  const std::u16string text = platform::Utf8ToUtf16(utf8);
+  std::u16string pane;
+  pane.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') {
+        pane.push_back(kParagraphBreak);
+        ++i;
+      } else {
+        pane.push_back(kCarriageReturnSymbol);
+      }
+    } else if (unit == u'\n') {
+      pane.push_back(kLineFeedSymbol);
+    } else if (const EscapedCharacter* escaped = FindByCharacter(unit)) {
+      pane.push_back(kEscapeMark);
+      pane.push_back(escaped->code);
+    } else {
+      pane.push_back(unit);
+    }
+  }
+  return pane;
+}
+
+std::string PaneToConverterText(std::u16string_view pane) {
+  std::u16string text;
+  text.reserve(pane.size() + pane.size() / 16);
+  for (std::size_t i = 0; i < pane.size(); ++i) {
+    const char16_t unit = pane[i];
+    if (unit == kParagraphBreak) {
+      text += u"\r\n";
+    } else if (unit == kCarriageReturnSymbol) {
+      text.push_back(u'\r');
+    } else if (unit == kLineFeedSymbol) {
+      text.push_back(u'\n');
+    } else if (unit == kEscapeMark && UnitLength(pane, i) == 2) {
+      text.push_back(FindByCode(pane[++i])->character);
+    } else if (IsHighSurrogate(unit) && UnitLength(pane, i) == 2) {
+      text.push_back(unit);
+      text.push_back(pane[++i]);
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      // A lone surrogate (pasted from elsewhere) is no character; UTF-8 cannot hold it.
+      text.push_back(kReplacementCharacter);
+    } else {
+      text.push_back(unit);
+    }
+  }
+  return platform::Utf16ToUtf8(text);
+}
+
+PaneRange WidenToWholeUnits(std::u16string_view pane, std::size_t start, std::size_t end) {
+  end = std::min(end, pane.size());
+  start = std::min(start, end);
+  PaneRange range{start, end};
+  const bool empty = start == end;
+  std::size_t index = 0;
+  while (index < end) {
+    const std::size_t length = UnitLength(pane, index);
+    if (index < start && index + length > start) range.start = index;
+    if (index < end && index + length > end) range.end = index + length;
+    index += length;
+  }
+  // A caret inside a unit stays a caret, at the unit's start.
+  if (empty) range.end = range.start;
+  return range;
+}
+
+}  // namespace vornel::converter

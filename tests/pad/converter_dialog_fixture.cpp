@@ -1,0 +1,85 @@
+#include "converter_dialog_fixture.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+
+// The application lives in main, so that it ends before the program's static objects do.
+int main(int argc, char* argv[]) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests runs this too, without the test environment: never need a display.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+namespace vornel::converter::testing {
+
+ConverterDialogTest::ConverterDialogTest() {
+  root_ = std::filesystem::path(temporary_.path().toStdString());
+  std::filesystem::create_directory(root_ / "dic");
+}
+
+ConverterDialogTest::~ConverterDialogTest() = default;
+
+void ConverterDialogTest::WriteFile(const std::filesystem::path& relative,
+                                    std::string_view bytes) const {
+  std::filesystem::create_directories((root_ / relative).parent_path());
+  std::ofstream out(root_ / relative, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << relative;
+}
+
+std::string ConverterDialogTest::ReadFile(const std::filesystem::path& relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ConverterDialogTest::WriteDictionary(const std::string& name,
+                                          std::string_view contents) const {
+  WriteFile(std::filesystem::path("dic") / (name + ".dic"), contents);
+}
+
+ConverterDialog& ConverterDialogTest::OpenWindow() {
+  window_ = std::make_unique<ConverterDialog>(root_, desktop_);
+  window_->show();
+  window_->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  return *window_;
+}
+
+void ConverterDialogTest::ReactivateWindow() {
+  window_->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+}
+
+std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<void()>& action) {
+  std::vector<ShownBox> boxes;
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (dialog == nullptr) return;
+    ShownBox shown{dialog->windowTitle(), {}};
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) shown.text = box->text();
+    boxes.push_back(shown);
+    dialog->done(QDialog::Accepted);
+  });
+  closer.start();
+  action();
+  closer.stop();
+  return boxes;
+}
+
+void ConverterDialogTest::SelectDictionary(const QString& name) {
+  const QList<QListWidgetItem*> found = window_->dictionaryList().findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << name.toStdString();
+  window_->dictionaryList().setCurrentItem(found.first());
+}
+
+}  // namespace vornel::converter::testing

@@ -1,0 +1,87 @@
+// The dictionary list: what it shows, and what converting with its entries does.
+
+#include <QListWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "converter/window/text_pane.h"
+#include "converter_dialog_fixture.h"
+
+namespace vornel::converter::testing {
+namespace {
+
+QStringList Entries(const QListWidget& list) {
+  QStringList entries;
+  for (int row = 0; row < list.count(); ++row) entries << list.item(row)->text();
+  return entries;
+}
+
+using DictionaryListTest = ConverterDialogTest;
+
+TEST_F(DictionaryListTest, ShowsBaseNamesWithoutRegardToCaseAndSelectsTheFirst) {
+  WriteDictionary("c", "");
+  WriteFile("dic/B.dic", "");
+  WriteFile("dic/c.DIC", "c\tC\n");
+  std::filesystem::remove(root() / "dic" / "c.dic");
+  WriteFile("dic/a.dic", "");
+  WriteFile("dic/.dic", "");
+  WriteFile("dic/notes.txt", "");
+  WriteFile("dic.dic", "");  // outside the folder
+  std::filesystem::create_directory(root() / "dic" / "x.dic");
+  OpenWindow();
+
+  EXPECT_EQ(Entries(window().dictionaryList()), (QStringList{QString(), "a", "B", "c", "x"}));
+  EXPECT_EQ(window().dictionaryList().currentRow(), 0);
+  EXPECT_TRUE(window().dictionaryList().item(0)->isSelected());
+}
+
+TEST_F(DictionaryListTest, EntryFromAnUpperCaseExtensionLoads) {
+  WriteFile("dic/c.DIC", "c\tC\n");
+  OpenWindow();
+  window().sourcePane().setText("abc");
+  QTest::keyClick(&window().dictionaryList(), Qt::Key_F5);
+  EXPECT_EQ(window().resultPane().text(), "abC");
+}
+
+TEST_F(DictionaryListTest, FolderNamedLikeADictionaryReportsAFileError) {
+  WriteDictionary("a", "a\tA\n");
+  std::filesystem::create_directory(root() / "dic" / "x.dic");
+  OpenWindow();
+  window().sourcePane().setText("a");
+  QTest::keyClick(&window().dictionaryList(), Qt::Key_F5);
+  ASSERT_EQ(window().resultPane().text(), "A");
+
+  SelectDictionary("x");
+  const auto boxes =
+      CloseBoxesDuring([&] { QTest::keyClick(&window().dictionaryList(), Qt::Key_F5); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("x.dic"))) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("フォルダー"))) << boxes[0].text.toStdString();
+  EXPECT_EQ(window().resultPane().text(), "A");
+  EXPECT_EQ(window().pairs().Count, 1);
+}
+
+TEST_F(DictionaryListTest, MissingFolderGivesAnEmptyListSilently) {
+  std::filesystem::remove_all(root() / "dic");
+  const auto boxes = CloseBoxesDuring([&] { OpenWindow(); });
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(window().dictionaryList().count(), 0);
+
+  window().sourcePane().setText("s");
+  window().resultPane().setText("r");
+  QTest::keyClick(&window().sourcePane(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(window().sourcePane().text(), "");
+  EXPECT_EQ(window().resultPane().text(), "");
+  EXPECT_TRUE(window().dictionaryList().selectedItems().isEmpty());
+}
+
+TEST_F(DictionaryListTest, ListIsNotRefreshedWhileTheWindowRuns) {
+  WriteDictionary("a", "");
+  OpenWindow();
+  WriteDictionary("b", "");
+  window().actions().newText->trigger();
+  EXPECT_EQ(Entries(window().dictionaryList()), QStringList{"a"});
+}
+
+}  // namespace
+}  // namespace vornel::converter::testing

@@ -1,0 +1,87 @@
+// The text pane on a real QPlainTextEdit: what goes in comes out.
+
+#include "converter/window/text_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <string>
+
+#include "converter_dialog_fixture.h"
+
+namespace vornel::converter::testing {
+namespace {
+
+class TextPaneTest : public ConverterDialogTest {
+ protected:
+  TextPaneTest() { pane_.show(); }
+  TextPane pane_;
+};
+
+TEST_F(TextPaneTest, WhatIsSetReadsBackUnchanged) {
+  const std::string texts[] = {
+      "",
+      "line\r\nline\r\n",
+      "lone\rcr and lone\nlf\n\r",
+      std::string("tab\tbackspace\bnul\0!", 20),
+      "\u2029\u2028\u00A0\uFDD0\uFDD1\u240D\u240A\uFDEF",
+      "かな漢字𠀋\r\n",
+  };
+  for (const std::string& text : texts) {
+    pane_.setText(text);
+    EXPECT_EQ(pane_.text(), text);
+  }
+}
+
+TEST_F(TextPaneTest, TypedEnterIsCrLfAndCtrlTabTypesATab) {
+  pane_.setFocus();
+  QTest::keyClicks(&pane_, QStringLiteral("ab"));
+  QTest::keyClick(&pane_, Qt::Key_Return);
+  QTest::keyClick(&pane_, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyClicks(&pane_, QStringLiteral("c"));
+  EXPECT_EQ(pane_.text(), "ab\r\n\tc");
+}
+
+TEST_F(TextPaneTest, CopyAndPasteCarryConverterText) {
+  pane_.setText("x\ry\r\nz");
+  pane_.selectAll();
+  pane_.copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("x\ry\r\nz"));
+
+  QApplication::clipboard()->setText(QStringLiteral("p\rq\nr\u240D"));
+  pane_.setText("[]");
+  QTextCursor cursor = pane_.textCursor();
+  cursor.setPosition(1);
+  pane_.setTextCursor(cursor);
+  pane_.paste();
+  EXPECT_EQ(pane_.text(), "[p\rq\nr\u240D]");
+}
+
+TEST_F(TextPaneTest, ReplaceSelectionNeverSplitsAnEscapedCharacter) {
+  pane_.setText("a\rb");  // pane units: a, CR symbol, b
+  QTextCursor cursor = pane_.textCursor();
+  cursor.setPosition(0);
+  cursor.setPosition(2, QTextCursor::KeepAnchor);
+  pane_.setTextCursor(cursor);
+  std::string seen;
+  pane_.replaceSelection([&seen](std::string& piece) {
+    seen = piece;
+    piece = "<" + piece + ">";
+  });
+  EXPECT_EQ(seen, "a\r");
+  EXPECT_EQ(pane_.text(), "<a\r>b");
+
+  pane_.setText("\u2029");  // one character, held as two units
+  cursor = pane_.textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(2, QTextCursor::KeepAnchor);
+  pane_.setTextCursor(cursor);
+  pane_.replaceSelection([&seen](std::string& piece) { seen = piece; });
+  EXPECT_EQ(seen, "\u2029");
+  EXPECT_EQ(pane_.text(), "\u2029");
+}
+
+}  // namespace
+}  // namespace vornel::converter::testing
