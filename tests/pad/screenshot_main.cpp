@@ -1,0 +1,65 @@
+// Shows the converter window with a converted sample text and saves a picture of the
+// screen around it: pad_screenshot REPO_DIR OUTPUT.png (under an X server, e.g. Xvfb).
+
+#include <QApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+
+#include "converter/window/app_icon.h"
+#include "converter/window/converter_dialog.h"
+#include "converter/window/desktop_services.h"
+
+namespace {
+
+// Opens the one file it was given, as if the user had chosen it.
+class ChosenFile : public vornel::converter::DesktopServices {
+ public:
+  explicit ChosenFile(QString file) : file_(std::move(file)) {}
+  QString ChooseFileToOpen(QWidget*) override { return file_; }
+  QString ChooseFileToSave(QWidget*) override { return {}; }
+  void OpenUrl(const QUrl&) override {}
+
+ private:
+  QString file_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: pad_screenshot REPO_DIR OUTPUT.png\n");
+    return 2;
+  }
+  const std::filesystem::path repo = argv[1];
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  QApplication::setWindowIcon(vornel::converter::VornelpadIcon());
+
+  ChosenFile desktop(QString::fromStdString((repo / "docs" / "sample.txt").string()));
+  vornel::converter::ConverterDialog window(repo, desktop);
+  window.show();
+  const auto found =
+      window.dictionaryList().findItems(QStringLiteral("hiragana-katakana"), Qt::MatchExactly);
+  if (!found.isEmpty()) window.dictionaryList().setCurrentItem(found.first());
+  window.actions().openText->trigger();
+  window.actions().convert->trigger();
+
+  int status = 1;
+  QTimer::singleShot(800, [&] {
+    const QRect frame = window.frameGeometry();
+    const QString crop = QStringLiteral("%1x%2+%3+%4")
+                             .arg(frame.width())
+                             .arg(frame.height())
+                             .arg(frame.x())
+                             .arg(frame.y());
+    status = QProcess::execute(QStringLiteral("import"),
+                               {QStringLiteral("-window"), QStringLiteral("root"),
+                                QStringLiteral("-crop"), crop, output});
+    window.done(QDialog::Accepted);
+  });
+  window.exec();
+  return status;
+}
