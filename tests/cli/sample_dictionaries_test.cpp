@@ -75,5 +75,21 @@ TEST(SampleDictionariesTest, EachOpensWithACommentAndIsListed) {
   }
 }
 
+TEST(SampleDictionariesTest, TheBrowsersRulesReadThemAlike) {
+  // The browser ends a line only at CR and fails on an empty line, so the samples must use
+  // CR LF and no empty lines to convert the same in both programs.
+  const std::string text = "ひらがな & <b> ２０２６ なに\r\n";
+  for (const std::string entry :
+       {"hiragana-katakana", "html-entities", "kansuuji", "neko", "zenkaku-hankaku"}) {
+    VornelRun run;
+    run.workingDirectory = VORNEL_SOURCE_DIR;
+    run.standardInput = text;
+    const VornelOutcome browser = RunVornelBinary({"--browser-rules", entry}, run);
+    EXPECT_EQ(browser.exitStatus, 0) << entry << ": " << browser.standardError;
+    EXPECT_EQ(browser.standardOutput, Convert(entry, text, false)) << entry;
+    EXPECT_NE(browser.standardOutput, text) << entry;
+  }
+}
+
 }  // namespace
 }  // namespace vornel::cli
