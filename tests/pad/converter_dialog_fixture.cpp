@@ -65,7 +65,7 @@ std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<
     QWidget* modal = QApplication::activeModalWidget();
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (dialog == nullptr) return;
-    ShownBox shown{dialog->windowTitle(), {}};
+    ShownBox shown{dialog->windowTitle(), {}, dialog->size()};
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) shown.text = box->text();
     boxes.push_back(shown);
     dialog->done(QDialog::Accepted);

@@ -42,6 +42,7 @@ class FakeDesktop : public DesktopServices {
 struct ShownBox {
   QString title;
   QString text;
+  QSize size;
 };
 
 // A real converter window on a temporary start directory with a "dic" folder.

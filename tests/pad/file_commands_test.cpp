@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "converter/window/dialog_font.h"
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
 
@@ -171,6 +172,8 @@ TEST_F(FileCommandsTest, AboutShowsTheVersionBox) {
   const auto boxes = CloseBoxesDuring([&] { window().actions().about->trigger(); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, QStringLiteral("convertのﾊﾞｰｼﾞｮﾝ情報"));
+  const DialogUnits units = DialogUnitsOf(window().font());
+  EXPECT_EQ(boxes[0].size, QSize(units.ToPixelsX(199), units.ToPixelsY(45)));
 }
 
 TEST_F(FileCommandsTest, ExitEscAndEnterOnTheListCloseTheWindow) {

@@ -55,9 +55,9 @@ int main(int argc, char* argv[]) {
                              .arg(frame.height())
                              .arg(frame.x())
                              .arg(frame.y());
-    status = QProcess::execute(QStringLiteral("import"),
-                               {QStringLiteral("-window"), QStringLiteral("root"),
-                                QStringLiteral("-crop"), crop, output});
+    status = QProcess::execute(
+        QStringLiteral("import"),
+        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), crop, output});
     window.done(QDialog::Accepted);
   });
   window.exec();

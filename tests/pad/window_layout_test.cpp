@@ -43,6 +43,7 @@ TEST_F(WindowLayoutTest, OpensWithTheTemplateGeometryInDialogUnits) {
   EXPECT_EQ(RectOf(window().sourcePane()), units.ToPixels({85, 0, 182, 129}));
   EXPECT_EQ(RectOf(window().resultPane()), units.ToPixels({85, 130, 182, 100}));
   EXPECT_EQ(window().sourcePane().lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(QApplication::focusWidget(), &window().dictionaryList());
 }
 
 TEST_F(WindowLayoutTest, ResizeKeepsListWidthAndSourceHeightResultTakesTheRest) {
