@@ -109,8 +109,7 @@ void ConverterDialog::ApplyTemplateGeometry() {
   Move(*sourcePane_, units.ToPixels(kSourceArea));
   Move(*resultPane_, units.ToPixels(kResultArea));
   const PixelRect client = units.ToPixels(kClientArea);
-  const int menuHeight = menuBar_->heightForWidth(client.width);
-  resize(client.width, client.height + std::max(menuHeight, menuBar_->sizeHint().height()));
+  resize(client.width, client.height + MenuHeight(client.width));
   PlaceMenuAndClientArea();
 }
 
@@ -135,9 +134,13 @@ void ConverterDialog::FillDictionaryList() {
   if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
 }
 
+int ConverterDialog::MenuHeight(int windowWidth) const {
+  // A narrow window wraps the menu bar onto more lines.
+  return std::max(menuBar_->heightForWidth(windowWidth), menuBar_->sizeHint().height());
+}
+
 void ConverterDialog::PlaceMenuAndClientArea() {
-  const int hintedHeight = menuBar_->heightForWidth(width());
-  const int menuHeight = std::max(hintedHeight, menuBar_->sizeHint().height());
+  const int menuHeight = MenuHeight(width());
   menuBar_->setGeometry(0, 0, width(), menuHeight);
   clientArea_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
 }

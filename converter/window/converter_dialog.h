@@ -73,6 +73,8 @@ class ConverterDialog : public QDialog {
   void ConnectCommands();
   void ApplyTemplateGeometry();
   void FillDictionaryList();
+  int MenuHeight(int windowWidth) const;
+  // The menu bar across the top, the client area that holds the controls below it.
   void PlaceMenuAndClientArea();
   void LayOutPanes();
 
