@@ -21,8 +21,8 @@ namespace vornel::browser {
 // is a failure. Anything that goes wrong in the page comes back as a failure.
 //
 // Answers that arrive after this object is gone are dropped, so its owner may be destroyed
-// while a call is pending. A page that is deleted while a call is pending answers with a
-// failure, as does a call made after the page is gone.
+// while a call is pending. A call made after the page is gone answers at once with a
+// failure.
 class WebPageDocument : public PageDocument {
  public:
   explicit WebPageDocument(QWebEnginePage* page);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include <QMainWindow>
+
+#include "browser/engine/convert_command.h"
+#include "browser/window/form_layout.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+
+namespace vornel::browser {
+
+class BrowserView;
+
+// One browser window: the dictionary list File1 at the left, the address box Combo1 above
+// the page WebBrowser1, the status line lbStatus below, and a menu bar of navigation
+// commands, Convert and the About box. A page that opens a window gets a new Form1.
+// Windows delete themselves when closed; the process ends with its last window.
+//
+// The controls and menu actions carry their names as object names ("File1", "mnuReplace"...).
+class Form1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // dictionaryFolder: the folder whose ".dic" files the list shows (the program passes
+  // the "dic" folder beside itself). A missing folder gives an empty list, and Convert
+  // then fails with the failure status.
+  explicit Form1(std::filesystem::path dictionaryFolder, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // The number of windows that have loaded and not yet unloaded, in this process.
+  static int WindowCount();
+
+  // The address the home command opens: the user guide shipped inside the program.
+  static QUrl HomePage();
+
+  BrowserView* webBrowser() const { return webBrowser1_; }
+  // The pairs the last Convert of this window read.
+  const Pairs& pairs() const { return convert_->pairs(); }
+  // Where the controls are, in twips, as the last layout left them.
+  const Form1Layout& layout() const { return layout_; }
+
+ signals:
+  // A page of this window had a new window opened for it.
+  void newWindowOpened(vornel::browser::Form1* window);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createControls();
+  void createMenus();
+  void connectPage();
+  void applyLayout();
+
+  void Form_Load();
+  void Form_Unload();
+  void Form_Resize();
+  void Combo1_Click();
+  void Combo1_KeyPress();
+  void WebBrowser1_StatusTextChange(const QString& text);
+  void WebBrowser1_DownloadComplete();
+  BrowserView* WebBrowser1_NewWindow2();
+  void mnuBack_Click();
+  void mnuForward_Click();
+  void mnuStop_Click();
+  void mnuRefresh_Click();
+  void mnuHome_Click();
+  void mnuReplace_Click();
+  void mnuVer_Click();
+
+  void navigate(const QString& address);
+  void setStatus(std::u16string_view text);
+
+  std::filesystem::path dictionaryFolder_;
+  QListWidget* File1_ = nullptr;
+  QComboBox* Combo1_ = nullptr;
+  BrowserView* webBrowser1_ = nullptr;
+  QLabel* lbStatus_ = nullptr;
+  QWidget* client_ = nullptr;
+  Form1Layout layout_;
+  bool unloaded_ = false;
+  // Set while Enter in the address box is being handled, whose own navigation stands for
+  // any activation the combo box reports for the same key.
+  bool handlingEnter_ = false;
+  std::unique_ptr<ConvertCommand> convert_;
+};
+
+}  // namespace vornel::browser

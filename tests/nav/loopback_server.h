@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace vornel::test_support {
+
+// A small HTTP server on 127.0.0.1 and a port of its own, serving pages from memory. Two
+// servers have two origins, which lets a test build a page with a frame of another origin.
+class LoopbackServer : public QObject {
+  Q_OBJECT
+
+ public:
+  LoopbackServer();
+
+  // Serves html (UTF-8) at path ("/index.html").
+  void serve(const QString& path, const QString& html);
+  QUrl url(const QString& path) const;
+
+ private:
+  void answer(class QTcpSocket* socket);
+
+  QTcpServer server_;
+  QHash<QString, QByteArray> pages_;
+};
+
+}  // namespace vornel::test_support

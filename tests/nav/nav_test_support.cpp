@@ -1,0 +1,122 @@
+#include "tests/nav/nav_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include "browser/engine/convert_command.h"
+#include "browser/window/browser_view.h"
+
+namespace vornel::test_support {
+
+namespace {
+
+QString FromU16(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString ConvertingStatus() { return FromU16(browser::kStatusConverting); }
+QString ConvertedStatus() { return FromU16(browser::kStatusConverted); }
+QString FailedStatus() { return FromU16(browser::kStatusFailed); }
+
+QVariant RunScript(QWebEnginePage* page, const QString& script) {
+  bool answered = false;
+  QVariant result;
+  page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) {
+    result = value;
+    answered = true;
+  });
+  if (!QTest::qWaitFor([&] { return answered; }, kWaitMs)) {
+    ADD_FAILURE() << "the page did not answer a script";
+  }
+  return result;
+}
+
+QStringList BodiesOf(QWebEnginePage* page) {
+  return RunScript(page, QStringLiteral(R"((function () {
+    const bodies = [];
+    (function visit(w) {
+      let d;
+      try { d = w.document; } catch (e) { bodies.push("<unreachable>"); return; }
+      if (w.frames.length > 0) {
+        for (let i = 0; i < w.frames.length; i++) visit(w.frames[i]);
+        return;
+      }
+      bodies.push(d.body ? d.body.innerHTML : "<no body>");
+    })(window);
+    return bodies;
+  })())"))
+      .toStringList();
+}
+
+NavFixture::NavFixture() = default;
+
+NavFixture::~NavFixture() { delete window.data(); }
+
+void NavFixture::writeDictionary(const std::string& name, std::string_view bytes) {
+  folder.Write(std::filesystem::path("dic") / name, bytes);
+}
+
+browser::Form1* NavFixture::openWindow() {
+  window = new browser::Form1(folder.path() / "dic");
+  window->show();
+  return window;
+}
+
+bool NavFixture::load(const QUrl& url) {
+  QSignalSpy loaded(window->webBrowser(), &QWebEngineView::loadFinished);
+  window->webBrowser()->setUrl(url);
+  return loaded.wait(kWaitMs) && loaded.last().value(0).toBool();
+}
+
+bool NavFixture::setHtml(const QString& html, const QUrl& baseUrl) {
+  QSignalSpy loaded(window->webBrowser(), &QWebEngineView::loadFinished);
+  window->webBrowser()->setHtml(html, baseUrl);
+  return loaded.wait(kWaitMs) && loaded.last().value(0).toBool();
+}
+
+QString NavFixture::convertWith(const QString& dictionary) {
+  const QList<QListWidgetItem*> items = file1()->findItems(dictionary, Qt::MatchExactly);
+  if (items.isEmpty()) {
+    ADD_FAILURE() << "no dictionary " << dictionary.toStdString() << " in the list";
+    return {};
+  }
+  file1()->setCurrentItem(items.first());
+  menuAction("mnuReplace")->trigger();
+  if (!QTest::qWaitFor(
+          [&] { return status() == ConvertedStatus() || status() == FailedStatus(); }, kWaitMs)) {
+    ADD_FAILURE() << "Convert did not end; the status is " << status().toStdString();
+  }
+  return status();
+}
+
+QString NavFixture::status() const { return lbStatus()->text(); }
+
+QListWidget* NavFixture::file1() const {
+  return window->findChild<QListWidget*>(QStringLiteral("File1"));
+}
+
+QComboBox* NavFixture::combo1() const {
+  return window->findChild<QComboBox*>(QStringLiteral("Combo1"));
+}
+
+QLabel* NavFixture::lbStatus() const {
+  return window->findChild<QLabel*>(QStringLiteral("lbStatus"));
+}
+
+QAction* NavFixture::menuAction(const char* name) const {
+  return window->findChild<QAction*>(QLatin1String(name));
+}
+
+QWebEnginePage* NavFixture::page() const { return window->webBrowser()->page(); }
+
+}  // namespace vornel::test_support
