@@ -59,13 +59,13 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
   setWindowTitle(QStringLiteral("Vornelnav"));
   setWindowIcon(QIcon(QStringLiteral(":/vornelnav/vornelnav.png")));
 
-  convert_ = std::make_unique<ConvertCommand>(
-      [this](std::u16string_view text) { setStatus(text); },
-      [] { QCoreApplication::processEvents(); });
+  convert_ = std::make_unique<ConvertCommand>([this](std::u16string_view text) { setStatus(text); },
+                                              [] { QCoreApplication::processEvents(); });
 
   createControls();
   createMenus();
   connectPage();
+  document_ = std::make_shared<WebPageDocument>(webBrowser1_->page());
 
   layout_ = DesignLayout();
   const float clientWidth = kDesignOuterWidth - kOuterWidthAllowance;
@@ -82,12 +82,17 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
 Form1::~Form1() {
   // Ends this window's part in a running Convert before any control goes away.
   convert_.reset();
+  document_.reset();
   Form_Unload();
 }
 
-int Form1::WindowCount() { return windowCount; }
+int Form1::WindowCount() {
+  return windowCount;
+}
 
-QUrl Form1::HomePage() { return QUrl(QStringLiteral("qrc:/vornelnav/home.html")); }
+QUrl Form1::HomePage() {
+  return QUrl(QStringLiteral("qrc:/vornelnav/home.html"));
+}
 
 void Form1::createControls() {
   client_ = new QWidget(this);
@@ -275,16 +280,22 @@ void Form1::mnuBack_Click() {
   webBrowser1_->back();
 }
 
-void Form1::mnuForward_Click() { webBrowser1_->forward(); }
+void Form1::mnuForward_Click() {
+  webBrowser1_->forward();
+}
 
-void Form1::mnuStop_Click() { webBrowser1_->stop(); }
+void Form1::mnuStop_Click() {
+  webBrowser1_->stop();
+}
 
 void Form1::mnuRefresh_Click() {
   // Refresh level 1 reloads what has expired and takes the rest from the cache.
   webBrowser1_->triggerPageAction(QWebEnginePage::Reload);
 }
 
-void Form1::mnuHome_Click() { webBrowser1_->setUrl(HomePage()); }
+void Form1::mnuHome_Click() {
+  webBrowser1_->setUrl(HomePage());
+}
 
 void Form1::mnuReplace_Click() {
   QString fileName;
@@ -294,7 +305,7 @@ void Form1::mnuReplace_Click() {
   // With no entry selected the path names the folder itself, which cannot be read as a
   // dictionary: the command fails with its failure status.
   const std::filesystem::path dictionary = dictionaryFolder_ / fileName.toStdString();
-  convert_->Run(dictionary, std::make_shared<WebPageDocument>(webBrowser1_->page()));
+  convert_->Run(dictionary, document_);
   // The window may have been closed, and deleted, while the dictionary loaded: touch
   // nothing of it here.
 }
@@ -313,6 +324,8 @@ void Form1::mnuVer_Click() {
   about->open();
 }
 
-void Form1::setStatus(std::u16string_view text) { lbStatus_->setText(ToQString(text)); }
+void Form1::setStatus(std::u16string_view text) {
+  lbStatus_->setText(ToQString(text));
+}
 
 }  // namespace vornel::browser

@@ -90,6 +90,8 @@ class Form1 : public QMainWindow {
   // Set while Enter in the address box is being handled, whose own navigation stands for
   // any activation the combo box reports for the same key.
   bool handlingEnter_ = false;
+  // The page as Convert sees it. The command holds it weakly: it lives as long as the window.
+  std::shared_ptr<PageDocument> document_;
   std::unique_ptr<ConvertCommand> convert_;
 };
 

@@ -15,5 +15,8 @@ int main(int argc, char* argv[]) {
   const QString folder = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("dic"));
   auto* window = new vornel::browser::Form1(folder.toStdString());
   window->show();
-  return QApplication::exec();
+  const int exitCode = QApplication::exec();
+  // The window closed last is deleted here, so that its page goes before the web engine.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return exitCode;
 }

@@ -6,7 +6,9 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void InitBrowserResources() { Q_INIT_RESOURCE(vornelnav); }
+static void InitBrowserResources() {
+  Q_INIT_RESOURCE(vornelnav);
+}
 
 namespace vornel::browser {
 
@@ -22,6 +24,8 @@ void PrepareWebEngineProcess() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-void LoadBrowserResources() { InitBrowserResources(); }
+void LoadBrowserResources() {
+  InitBrowserResources();
+}
 
 }  // namespace vornel::browser

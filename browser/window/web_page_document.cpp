@@ -89,9 +89,8 @@ void WebPageDocument::WriteBodies(std::vector<std::u16string> bodies, WriteDone 
     arguments += QString::fromUtf16(literal.data(), static_cast<qsizetype>(literal.size()));
   }
   arguments += QStringLiteral("])");
-  runDomScript(arguments, [done = std::move(done)](const QVariant& result) {
-    done(FailureOf(result));
-  });
+  runDomScript(arguments,
+               [done = std::move(done)](const QVariant& result) { done(FailureOf(result)); });
 }
 
 }  // namespace vornel::browser

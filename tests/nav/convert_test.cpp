@@ -2,8 +2,8 @@
 // another origin, and the failure path.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
@@ -25,8 +25,9 @@ class ConvertTest : public ::testing::Test, public NavFixture {
 };
 
 TEST_F(ConvertTest, ConvertsTheBodyOfAPlainPage) {
-  ASSERT_TRUE(setHtml("<html><head><title>cat</title></head>"
-                      "<body><p>cat and bird</p><p>category</p></body></html>"));
+  ASSERT_TRUE(
+      setHtml("<html><head><title>cat</title></head>"
+              "<body><p>cat and bird</p><p>category</p></body></html>"));
   EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
   EXPECT_EQ(BodiesOf(page()), QStringList{"<p>dog and fish</p><p>dogegory</p>"});
   // Only the body is rewritten; the head keeps its key.
@@ -44,10 +45,12 @@ TEST_F(ConvertTest, KeysAlsoMatchInsideMarkup) {
 TEST_F(ConvertTest, TextThatLooksLikeScriptSyntaxSurvivesTheRoundTrip) {
   // Quotes, backslashes, line breaks, U+2028 and non-BMP characters must reach the page
   // exactly as the engine produced them.
-  ASSERT_TRUE(setHtml(QString::fromUtf8("<body><pre>cat\nline\u2028\U0001F600 &lt;/script&gt;</pre></body>")));
+  ASSERT_TRUE(setHtml(
+      QString::fromUtf8("<body><pre>cat\nline\u2028\U0001F600 &lt;/script&gt;</pre></body>")));
   EXPECT_EQ(convertWith("tricky.dic"), ConvertedStatus());
-  EXPECT_EQ(BodiesOf(page()),
-            QStringList{QString::fromUtf8("<pre>\"a\\b'c\nline\u2028\U0001F600 &lt;/script&gt;</pre>")});
+  EXPECT_EQ(
+      BodiesOf(page()),
+      QStringList{QString::fromUtf8("<pre>\"a\\b'c\nline\u2028\U0001F600 &lt;/script&gt;</pre>")});
 }
 
 TEST_F(ConvertTest, FailingDictionaryLineLeavesThePageAsItWas) {
@@ -81,8 +84,8 @@ TEST_F(ConvertTest, APageWithAnInlineFrameHasOnlyTheFrameConverted) {
   server.serve("/page.html", "<body><p>outer cat</p><iframe src=\"/inner.html\"></iframe></body>");
   server.serve("/inner.html", "<body>inner cat</body>");
   ASSERT_TRUE(load(server.url("/page.html")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return BodiesOf(page()) == QStringList{"inner cat"}; },
-                              kWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return BodiesOf(page()) == QStringList{"inner cat"}; }, kWaitMs));
 
   EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
   EXPECT_EQ(BodiesOf(page()), QStringList{"inner dog"});

@@ -206,8 +206,7 @@ TEST_F(Form1Test, LayoutFillsTheWindowAfterEveryResize) {
     ExpectFilledLayout(window);
     const float outerWidth = window->layout().lbStatus.width + 120;
     EXPECT_FLOAT_EQ(window->layout().webBrowser1.width, outerWidth - 1950 - 120);
-    EXPECT_FLOAT_EQ(window->layout().file1.height,
-                    window->layout().lbStatus.bottom() + 700 - 920);
+    EXPECT_FLOAT_EQ(window->layout().file1.height, window->layout().lbStatus.bottom() + 700 - 920);
   }
 
   // Far smaller than the controls allow: the window stops at its minimum size.
@@ -225,8 +224,14 @@ TEST_F(Form1Test, ClosingTheWindowWhileItsDictionaryLoadsEndsCleanly) {
   file1()->setCurrentItem(file1()->findItems("big.dic", Qt::MatchExactly).first());
 
   // Runs from the load's first round of pending events.
-  QTimer::singleShot(0, window.data(), [this] { window->close(); });
+  int pairsWhenClosed = -1;
+  QTimer::singleShot(0, window.data(), [this, &pairsWhenClosed] {
+    pairsWhenClosed = window->pairs().Count;
+    window->close();
+  });
   menuAction("mnuReplace")->trigger();
+  EXPECT_GT(pairsWhenClosed, 0);
+  EXPECT_LT(pairsWhenClosed, 20000);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs));
   EXPECT_EQ(browser::Form1::WindowCount(), 0);
 

@@ -15,5 +15,7 @@ int main(int argc, char* argv[]) {
   // Tests close windows freely; the process ends when the tests are done.
   QApplication::setQuitOnLastWindowClosed(false);
   vornel::browser::LoadBrowserResources();
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return result;
 }

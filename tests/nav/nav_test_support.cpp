@@ -24,9 +24,15 @@ QString FromU16(std::u16string_view text) {
 
 }  // namespace
 
-QString ConvertingStatus() { return FromU16(browser::kStatusConverting); }
-QString ConvertedStatus() { return FromU16(browser::kStatusConverted); }
-QString FailedStatus() { return FromU16(browser::kStatusFailed); }
+QString ConvertingStatus() {
+  return FromU16(browser::kStatusConverting);
+}
+QString ConvertedStatus() {
+  return FromU16(browser::kStatusConverted);
+}
+QString FailedStatus() {
+  return FromU16(browser::kStatusFailed);
+}
 
 QVariant RunScript(QWebEnginePage* page, const QString& script) {
   bool answered = false;
@@ -60,7 +66,9 @@ QStringList BodiesOf(QWebEnginePage* page) {
 
 NavFixture::NavFixture() = default;
 
-NavFixture::~NavFixture() { delete window.data(); }
+NavFixture::~NavFixture() {
+  delete window.data();
+}
 
 void NavFixture::writeDictionary(const std::string& name, std::string_view bytes) {
   folder.Write(std::filesystem::path("dic") / name, bytes);
@@ -92,14 +100,16 @@ QString NavFixture::convertWith(const QString& dictionary) {
   }
   file1()->setCurrentItem(items.first());
   menuAction("mnuReplace")->trigger();
-  if (!QTest::qWaitFor(
-          [&] { return status() == ConvertedStatus() || status() == FailedStatus(); }, kWaitMs)) {
+  if (!QTest::qWaitFor([&] { return status() == ConvertedStatus() || status() == FailedStatus(); },
+                       kWaitMs)) {
     ADD_FAILURE() << "Convert did not end; the status is " << status().toStdString();
   }
   return status();
 }
 
-QString NavFixture::status() const { return lbStatus()->text(); }
+QString NavFixture::status() const {
+  return lbStatus()->text();
+}
 
 QListWidget* NavFixture::file1() const {
   return window->findChild<QListWidget*>(QStringLiteral("File1"));
@@ -117,6 +127,8 @@ QAction* NavFixture::menuAction(const char* name) const {
   return window->findChild<QAction*>(QLatin1String(name));
 }
 
-QWebEnginePage* NavFixture::page() const { return window->webBrowser()->page(); }
+QWebEnginePage* NavFixture::page() const {
+  return window->webBrowser()->page();
+}
 
 }  // namespace vornel::test_support
