@@ -194,12 +194,17 @@ void Form1::Form_Unload() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  // Closing is never refused. The window is deleted once control is back in the event
-  // loop; a Convert of this window that is still loading stops at its next pair line.
+  // Closing is never refused. A Convert of this window that is still loading stops at its
+  // next pair line; its handler is then still on the stack, below the menu's own event
+  // handling, so the window is deleted only once that handler has returned.
   event->accept();
   Form_Unload();
   convert_->Cancel();
-  deleteLater();
+  if (convert_->IsLoading()) {
+    deleteWhenLoadEnds_ = true;
+  } else {
+    deleteLater();
+  }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -306,8 +311,11 @@ void Form1::mnuReplace_Click() {
   // dictionary: the command fails with its failure status.
   const std::filesystem::path dictionary = dictionaryFolder_ / fileName.toStdString();
   convert_->Run(dictionary, document_);
-  // The window may have been closed, and deleted, while the dictionary loaded: touch
-  // nothing of it here.
+  // A Convert refused while this window's own load runs returns here too; only the
+  // outermost one, whose load is over, may delete a window closed meanwhile.
+  if (deleteWhenLoadEnds_ && !convert_->IsLoading()) {
+    deleteLater();
+  }
 }
 
 void Form1::mnuVer_Click() {

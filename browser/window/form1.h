@@ -87,6 +87,8 @@ class Form1 : public QMainWindow {
   QWidget* client_ = nullptr;
   Form1Layout layout_;
   bool unloaded_ = false;
+  // Closed while its Convert was loading: deleted when that load has ended.
+  bool deleteWhenLoadEnds_ = false;
   // Set while Enter in the address box is being handled, whose own navigation stands for
   // any activation the combo box reports for the same key.
   bool handlingEnter_ = false;

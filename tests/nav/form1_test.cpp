@@ -229,7 +229,10 @@ TEST_F(Form1Test, ClosingTheWindowWhileItsDictionaryLoadsEndsCleanly) {
     pairsWhenClosed = window->pairs().Count;
     window->close();
   });
-  menuAction("mnuReplace")->trigger();
+  // Clicked in the menu bar, so that the menu's own event handling lies below the load.
+  QMenuBar* menuBar = window->menuBar();
+  QTest::mouseClick(menuBar, Qt::LeftButton, {},
+                    menuBar->actionGeometry(menuAction("mnuReplace")).center());
   EXPECT_GT(pairsWhenClosed, 0);
   EXPECT_LT(pairsWhenClosed, 20000);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs));
@@ -260,6 +263,30 @@ TEST_F(Form1Test, ConvertAgainWhileTheLoadRunsIsRefusedAndTheFirstFinishes) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return status() == ConvertedStatus(); }, kWaitMs));
   EXPECT_EQ(BodiesOf(page()), QStringList{"dog"});
   EXPECT_EQ(window->pairs().Count, 3001);
+}
+
+TEST_F(Form1Test, ConvertInAnotherWindowWhileALoadRunsFailsAndLeavesTheLoadAlone) {
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "key" + std::to_string(i) + " value\r\n";
+  big += "cat dog\r\n";
+  writeDictionary("big.dic", big);
+  openWindow();
+  ASSERT_TRUE(setHtml("<body>cat</body>"));
+  NavFixture other;
+  other.writeDictionary("c.dic", "cat dog\r\n");
+  other.openWindow();
+  ASSERT_TRUE(other.setHtml("<body>cat</body>"));
+  file1()->setCurrentItem(file1()->findItems("big.dic", Qt::MatchExactly).first());
+
+  // The dictionary file slot is taken by this window's load.
+  QTimer::singleShot(0, other.window.data(),
+                     [&other] { other.menuAction("mnuReplace")->trigger(); });
+  menuAction("mnuReplace")->trigger();
+  EXPECT_EQ(other.status(), FailedStatus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == ConvertedStatus(); }, kWaitMs));
+  EXPECT_EQ(BodiesOf(page()), QStringList{"dog"});
+  EXPECT_EQ(window->pairs().Count, 3001);
+  EXPECT_EQ(BodiesOf(other.page()), QStringList{"cat"});
 }
 
 TEST_F(Form1Test, ASecondConvertWhileThePageAnswersSupersedesTheFirst) {
