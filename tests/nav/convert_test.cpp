@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "browser/window/browser_view.h"
 #include "tests/nav/loopback_server.h"
 #include "tests/nav/nav_test_support.h"
 
@@ -114,8 +115,16 @@ TEST_F(ConvertTest, AFrameOfAnotherOriginFailsAfterTheEarlierFramesAreConverted)
 }
 
 TEST_F(ConvertTest, AStatusTextOfThePageReplacesTheConvertStatus) {
-  ASSERT_TRUE(setHtml("<body>cat</body>"));
+  ASSERT_TRUE(
+      setHtml("<body style=\"margin:0\"><a href=\"http://127.0.0.1:1/cat\" "
+              "style=\"display:block;height:100px\">cat</a></body>"));
   EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
+  // The link under the pointer, with one leading space.
+  QWidget* pageWidget = window->webBrowser()->focusProxy();
+  ASSERT_NE(pageWidget, nullptr);
+  QTest::mouseMove(pageWidget, QPoint(20, 20));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == " http://127.0.0.1:1/dog"; }, kWaitMs))
+      << status().toStdString();
   ASSERT_TRUE(setHtml("<body>bird</body>"));
   EXPECT_TRUE(status().startsWith(' ')) << status().toStdString();
   EXPECT_NE(status(), ConvertedStatus());
