@@ -1,0 +1,134 @@
+#include "replacement/chunked_text.h"
+
+#include <algorithm>
+
+namespace vornel::replacement {
+namespace {
+
+bool IsContinuationUnit(char unit) { return (static_cast<unsigned char>(unit) & 0xC0) == 0x80; }
+bool IsContinuationUnit(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+template <typename Char>
+ChunkedText<Char>::ChunkedText(String& text, std::size_t targetUnits)
+    : text_(text), targetUnits_(std::max<std::size_t>(targetUnits, 1)) {
+  const View all(text_);
+  for (std::size_t start = 0; start < all.size();) {
+    const std::size_t end = PieceEnd(all, start);
+    order_.push_back(static_cast<std::uint32_t>(chunks_.size()));
+    chunks_.push_back(Chunk{start, end - start, String(), true});
+    start = end;
+  }
+}
+
+template <typename Char>
+std::size_t ChunkedText<Char>::PieceEnd(View units, std::size_t start) const {
+  const std::size_t size = units.size();
+  if (size - start <= targetUnits_ + targetUnits_ / 2) return size;
+  const std::size_t wanted = start + targetUnits_;
+  // A cut after a line feed leaves the pair of units across the cut unlikely to be part of
+  // a key, so few keys ever need a look across chunk boundaries.
+  const std::size_t searchEnd = std::min(size, wanted + targetUnits_ / 2);
+  const std::size_t lineFeed = units.substr(0, searchEnd).find(Char('\n'), wanted - 1);
+  if (lineFeed != View::npos && lineFeed + 1 < size) return lineFeed + 1;
+  std::size_t cut = wanted;
+  for (int step = 0; step < 3 && cut < size && IsContinuationUnit(units[cut]); ++step) ++cut;
+  return cut;
+}
+
+template <typename Char>
+void ChunkedText<Char>::SwapContent(std::uint32_t id, String& content) {
+  Chunk& chunk = chunks_[id];
+  if (chunk.isView) {
+    chunk.isView = false;
+    chunk.viewOffset = 0;
+    chunk.viewLength = 0;
+    chunk.owned.clear();
+  }
+  chunk.owned.swap(content);
+}
+
+template <typename Char>
+void ChunkedText<Char>::DropFront(std::uint32_t id, std::size_t count) {
+  Chunk& chunk = chunks_[id];
+  if (chunk.isView) {
+    count = std::min(count, chunk.viewLength);
+    chunk.viewOffset += count;
+    chunk.viewLength -= count;
+  } else {
+    chunk.owned.erase(0, std::min(count, chunk.owned.size()));
+  }
+}
+
+template <typename Char>
+void ChunkedText<Char>::RemoveEmptyFromOrder() {
+  std::erase_if(order_, [this](std::uint32_t id) { return Content(id).empty(); });
+}
+
+template <typename Char>
+void ChunkedText<Char>::SplitIfLarge(std::size_t position, std::vector<std::uint32_t>& newIds) {
+  const std::uint32_t id = order_[position];
+  if (Content(id).size() <= 2 * targetUnits_) return;
+  String whole;
+  SwapContent(id, whole);  // whole now holds the chunk's text; the chunk is empty
+  std::vector<std::uint32_t> pieces;
+  std::size_t start = PieceEnd(whole, 0);
+  chunks_[id].owned.assign(whole, 0, start);
+  while (start < whole.size()) {
+    const std::size_t end = PieceEnd(whole, start);
+    const auto newId = static_cast<std::uint32_t>(chunks_.size());
+    Chunk piece;
+    piece.isView = false;
+    piece.owned.assign(whole, start, end - start);
+    chunks_.push_back(std::move(piece));
+    pieces.push_back(newId);
+    start = end;
+  }
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position) + 1, pieces.begin(),
+                pieces.end());
+  newIds.insert(newIds.end(), pieces.begin(), pieces.end());
+}
+
+template <typename Char>
+void ChunkedText<Char>::WriteBack() {
+  std::size_t total = 0;
+  std::vector<std::size_t> target(order_.size());
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    target[k] = total;
+    total += Content(order_[k]).size();
+  }
+  if (total > text_.size()) text_.resize(total);
+  Char* base = text_.data();
+  // Views keep their order, so moving the left-moving ones first from the left, then the
+  // right-moving ones from the right, never overwrites a view before it has moved.
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    const Chunk& chunk = chunks_[order_[k]];
+    if (chunk.isView && target[k] < chunk.viewOffset) {
+      std::copy(base + chunk.viewOffset, base + chunk.viewOffset + chunk.viewLength,
+                base + target[k]);
+    }
+  }
+  for (std::size_t k = order_.size(); k-- > 0;) {
+    const Chunk& chunk = chunks_[order_[k]];
+    if (chunk.isView && target[k] > chunk.viewOffset) {
+      std::copy_backward(base + chunk.viewOffset, base + chunk.viewOffset + chunk.viewLength,
+                         base + target[k] + chunk.viewLength);
+    }
+  }
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    Chunk& chunk = chunks_[order_[k]];
+    if (!chunk.isView) {
+      std::copy(chunk.owned.begin(), chunk.owned.end(), base + target[k]);
+      String().swap(chunk.owned);
+    }
+  }
+  text_.resize(total);
+  chunks_.clear();
+  order_.clear();
+}
+
+template class ChunkedText<char>;
+template class ChunkedText<char16_t>;
+
+}  // namespace vornel::replacement

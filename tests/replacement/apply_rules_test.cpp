@@ -1,0 +1,143 @@
+#include "replacement/apply_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/replacement/reference_replace.h"
+
+namespace vornel::replacement {
+namespace {
+
+using testing::ReferenceApply;
+using testing::TestPairs;
+
+template <typename Char>
+std::basic_string<Char> Apply(std::basic_string<Char> text, const TestPairs<Char>& pairs,
+                              const EngineOptions& options = {}) {
+  std::vector<Rule<Char>> rules;
+  for (const auto& [from, to] : pairs) rules.push_back({from, to});
+  ApplyRules<Char>(text, rules, nullptr, options);
+  return text;
+}
+
+struct Example {
+  const char* name;
+  std::string text;
+  TestPairs<char> rules;
+  std::string expected;
+};
+
+TEST(ApplyRulesTest, SequentialSemantics) {
+  const std::vector<Example> examples = {
+      {"occurrences never overlap", "aaa", {{"aa", "b"}}, "ba"},
+      {"inserted text is not rescanned", "aa", {{"a", "ab"}}, "abab"},
+      {"a later rule sees earlier output", "a", {{"a", "b"}, {"b", "c"}}, "c"},
+      {"empty from does nothing", "abc", {{"", "x"}}, "abc"},
+      {"empty to deletes", "abcabc", {{"b", ""}}, "acac"},
+      {"match at the very end", "ab", {{"b", "c"}}, "ac"},
+      {"whole text replaced away", "abab", {{"ab", ""}, {"", "z"}}, ""},
+      {"no rules", "text", {}, "text"},
+      {"empty text", "", {{"a", "b"}}, ""},
+      {"utf-8 key never matches inside a character", "\xE3\x81\x82\xE3\x81\x84",
+       {{"\x82\xE3", "X"}, {"\xE3\x81\x84", "i"}}, "\xE3\x81\x82i"},
+  };
+  for (const Example& example : examples) {
+    for (std::size_t chunkUnits : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+      EXPECT_EQ(Apply<char>(example.text, example.rules, {chunkUnits, 4}), example.expected)
+          << example.name << ", chunks of " << chunkUnits;
+    }
+  }
+}
+
+// Random texts and rules over tiny alphabets, so that chains, overlaps, empty keys and values
+// and matches across chunk boundaries all happen often; tiny chunks and starved filters make
+// every path of the engine run.
+template <typename Char>
+void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](std::size_t maxLength) {
+    std::basic_string<Char> s(std::uniform_int_distribution<std::size_t>(0, maxLength)(random),
+                              Char{});
+    for (Char& unit : s) {
+      unit = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    }
+    return s;
+  };
+  const EngineOptions optionSets[] = {{1, 4}, {2, 1}, {3, 4}, {5, 1}, {8, 2}, {32, 1}, {0, 4}};
+  for (int round = 0; round < 400; ++round) {
+    const std::basic_string<Char> text = pick(std::size_t{1} << (round % 9));
+    TestPairs<Char> rules(std::uniform_int_distribution<std::size_t>(0, 24)(random));
+    for (auto& [from, to] : rules) {
+      // Half the keys are cut from the text so that they match.
+      if (!text.empty() && random() % 2 == 0) {
+        const std::size_t at = random() % text.size();
+        from = text.substr(at, 1 + random() % 5);
+      } else {
+        from = pick(4);
+      }
+      to = pick(5);
+    }
+    const auto expected = ReferenceApply<Char>(text, rules);
+    for (const EngineOptions& options : optionSets) {
+      ASSERT_EQ(Apply<Char>(text, rules, options), expected)
+          << "round " << round << ", chunks of " << options.chunkUnits;
+    }
+  }
+}
+
+TEST(ApplyRulesTest, MatchesReferenceOnBytes) {
+  CheckAgainstReference<char>({'a', 'b', 'c', '\n', '\xE3', '\x81'}, 1);
+  CheckAgainstReference<char>({'a', 'b'}, 2);
+}
+
+TEST(ApplyRulesTest, MatchesReferenceOnUtf16Units) {
+  CheckAgainstReference<char16_t>({u'a', u'b', u'\n', u'\u3042', char16_t{0xD800}, char16_t{0xDC00}},
+                                  3);
+  CheckAgainstReference<char16_t>({u'a', u'\u3042'}, 4);
+}
+
+// Many lines and rules that grow and shrink the text a lot, so that chunks split, empty and
+// gain new boundaries, on a text big enough for the default chunking to make many chunks.
+TEST(ApplyRulesTest, MatchesReferenceOnLargeChangingText) {
+  std::mt19937 random(7);
+  std::string text;
+  const char* words[] = {"alpha", "beta", "gamma", "\xE6\xBC\xA2\xE5\xAD\x97", "x", "yz"};
+  while (text.size() < 600000) {
+    text += words[random() % 6];
+    text += random() % 8 == 0 ? "\r\n" : " ";
+  }
+  TestPairs<char> rules = {
+      {"alpha", "alpha alpha alpha"}, {"a a", "A"},         {"beta\r\n", ""},
+      {"gamma", "\xE6\xBC\xA2"},      {"\xBC\xA2", "?"},     {"x ", ""},
+      {"yz", "yzyzyzyzyzyzyzyzyz"},   {"zy", "Q"},           {"\r\nalpha", "|"},
+      {"nothing here", "never"},      {"A", "alpha\r\nbeta"}, {" ", ""},
+  };
+  const std::string expected = ReferenceApply<char>(text, rules);
+  EXPECT_EQ(Apply<char>(text, rules), expected);
+  EXPECT_EQ(Apply<char>(text, rules, {1000, 4}), expected);
+}
+
+TEST(ApplyRulesTest, ReportsProgressAndStopsWhenAsked) {
+  const std::vector<Rule<char>> rules = {{"a", "b"}, {"b", "c"}};
+  std::vector<std::pair<std::size_t, std::size_t>> reports;
+  const ProgressFn record = [&](std::size_t done, std::size_t total) {
+    reports.emplace_back(done, total);
+    return true;
+  };
+  std::string text = "a";
+  EXPECT_TRUE(ApplyRules<char>(text, rules, &record));
+  EXPECT_EQ(text, "c");
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), std::make_pair(std::size_t{2}, std::size_t{2}));
+
+  const ProgressFn stop = [](std::size_t, std::size_t) { return false; };
+  text = "a";
+  EXPECT_FALSE(ApplyRules<char>(text, rules, &stop));
+  EXPECT_EQ(text, "a");
+}
+
+}  // namespace
+}  // namespace vornel::replacement
