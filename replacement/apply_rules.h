@@ -20,8 +20,8 @@ template <typename Char>
 bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
                 const ProgressFn* progress = nullptr, const EngineOptions& options = {});
 
-extern template bool ApplyRules<char>(std::string&, std::span<const Rule<char>>,
-                                      const ProgressFn*, const EngineOptions&);
+extern template bool ApplyRules<char>(std::string&, std::span<const Rule<char>>, const ProgressFn*,
+                                      const EngineOptions&);
 extern template bool ApplyRules<char16_t>(std::u16string&, std::span<const Rule<char16_t>>,
                                           const ProgressFn*, const EngineOptions&);
 

@@ -5,8 +5,12 @@
 namespace vornel::replacement {
 namespace {
 
-bool IsContinuationUnit(char unit) { return (static_cast<unsigned char>(unit) & 0xC0) == 0x80; }
-bool IsContinuationUnit(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsContinuationUnit(char unit) {
+  return (static_cast<unsigned char>(unit) & 0xC0) == 0x80;
+}
+bool IsContinuationUnit(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -70,11 +74,11 @@ template <typename Char>
 void ChunkedText<Char>::SplitIfLarge(std::size_t position, std::vector<std::uint32_t>& newIds) {
   const std::uint32_t id = order_[position];
   if (Content(id).size() <= 2 * targetUnits_) return;
-  String whole;
-  SwapContent(id, whole);  // whole now holds the chunk's text; the chunk is empty
+  const String whole(Content(id));
   std::vector<std::uint32_t> pieces;
   std::size_t start = PieceEnd(whole, 0);
-  chunks_[id].owned.assign(whole, 0, start);
+  String first = whole.substr(0, start);
+  SwapContent(id, first);
   while (start < whole.size()) {
     const std::size_t end = PieceEnd(whole, start);
     const auto newId = static_cast<std::uint32_t>(chunks_.size());

@@ -66,8 +66,9 @@ template <typename Char>
 void RuleApplier<Char>::BuildFilter(std::uint32_t id, std::vector<std::uint64_t>& dense) const {
   dense.assign(filters_.RowCount() / 64, 0);
   const View content = text_.Content(id);
-  ForEachGramRow(content.data(), content.size(), filters_.RowBits(),
-                 [&dense](std::uint32_t row) { dense[row / 64] |= std::uint64_t{1} << (row % 64); });
+  ForEachGramRow(content.data(), content.size(), filters_.RowBits(), [&dense](std::uint32_t row) {
+    dense[row / 64] |= std::uint64_t{1} << (row % 64);
+  });
 }
 
 template <typename Char>
@@ -118,14 +119,18 @@ void RuleApplier<Char>::CollectProbeRows(View key) {
   probeRows_.clear();
   const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
   const std::size_t totalBytes = key.size() * sizeof(Char);
-  for (std::size_t gramBytes : kGramByteLengths) {
+  for (std::size_t gramBytes : GramLengths<Char>::kBytes) {
     if (gramBytes > totalBytes) continue;
-    const std::size_t starts = (totalBytes - gramBytes) / sizeof(Char) + 1;
+    gramStarts_.clear();
+    for (std::size_t i = 0; (i * sizeof(Char)) + gramBytes <= totalBytes; ++i) {
+      if (IsGramStart(key[i])) gramStarts_.push_back(i);
+    }
+    const std::size_t starts = gramStarts_.size();
     const std::size_t probes = std::min(starts, kMaxProbesPerLength);
     for (std::size_t j = 0; j < probes; ++j) {
       // Spread over the key, first and last gram included: a near miss of a present word
       // differs from it at one end.
-      const std::size_t start = probes == 1 ? 0 : j * (starts - 1) / (probes - 1);
+      const std::size_t start = gramStarts_[probes == 1 ? 0 : j * (starts - 1) / (probes - 1)];
       const std::size_t offset = start * sizeof(Char);
       const std::uint64_t value =
           LowBytes(LoadGramBytes(bytes + offset, totalBytes - offset), gramBytes);
@@ -185,6 +190,7 @@ std::size_t RuleApplier<Char>::ReplaceInsideChunk(std::uint32_t id, View from, V
   const std::size_t rest = scratch_.size() - (content.size() - done);
   text_.SwapContent(id, scratch_);
   for (std::size_t position : inserted) AddGramsAround(id, position, position + to.size());
+  SetPendingRows(id);
   changed_.push_back(id);
   if (text_.Content(id).empty()) emptied_ = true;
   return rest;
@@ -215,8 +221,8 @@ void RuleApplier<Char>::ReplaceAcrossBoundary(std::size_t k, std::size_t scanFro
   }
   const View window(window_);
   std::size_t start = 0;
-  while (start < tailLength && !(start + length <= window.size() &&
-                                 window.substr(start, length) == from)) {
+  while (start < tailLength &&
+         !(start + length <= window.size() && window.substr(start, length) == from)) {
     ++start;
   }
   if (start == tailLength) return;
@@ -226,6 +232,7 @@ void RuleApplier<Char>::ReplaceAcrossBoundary(std::size_t k, std::size_t scanFro
   scratch_.append(to);
   text_.SwapContent(id, scratch_);
   AddGramsAround(id, insertAt, insertAt + to.size());
+  SetPendingRows(id);
   changed_.push_back(id);
   if (text_.Content(id).empty()) emptied_ = true;
   std::size_t consume = length - (tailLength - start);
@@ -246,7 +253,17 @@ void RuleApplier<Char>::AddGramsAround(std::uint32_t id, std::size_t begin, std:
   const std::size_t high = std::min(content.size(), end + reach);
   if (low >= high) return;
   ForEachGramRow(content.data() + low, high - low, filters_.RowBits(),
-                 [this, id](std::uint32_t row) { filters_.Set(row, id); });
+                 [this](std::uint32_t row) { pendingRows_.push_back(row); });
+}
+
+template <typename Char>
+void RuleApplier<Char>::SetPendingRows(std::uint32_t id) {
+  // The same `to` in the same surroundings gives the same grams again; sorting also walks
+  // the filter rows in memory order.
+  std::sort(pendingRows_.begin(), pendingRows_.end());
+  pendingRows_.erase(std::unique(pendingRows_.begin(), pendingRows_.end()), pendingRows_.end());
+  for (std::uint32_t row : pendingRows_) filters_.Set(row, id);
+  pendingRows_.clear();
 }
 
 template <typename Char>

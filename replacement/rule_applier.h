@@ -40,6 +40,8 @@ class RuleApplier {
   void ReplaceAcrossBoundary(std::size_t k, std::size_t scanFrom, View from, View to);
   // Notes, in the chunk's filter, the grams of content[begin, end) widened by a gram's length.
   void AddGramsAround(std::uint32_t id, std::size_t begin, std::size_t end);
+  // Sets the rows gathered by AddGramsAround in the chunk's filter.
+  void SetPendingRows(std::uint32_t id);
   void BuildFilters();
   void BuildFilter(std::uint32_t id, std::vector<std::uint64_t>& dense) const;
   void NoteBoundaryPairs();
@@ -50,6 +52,8 @@ class RuleApplier {
   ChunkFilterMatrix filters_;
   std::vector<std::uint64_t> boundaryPairs_;  // bit per PairSlot; a superset of the pairs
   std::vector<std::uint32_t> probeRows_;
+  std::vector<std::size_t> gramStarts_;
+  std::vector<std::uint32_t> pendingRows_;
   std::vector<std::uint64_t> candidates_;
   bool everyChunkCandidate_ = false;
   String scratch_;

@@ -2,34 +2,100 @@
 
 #include <cstring>
 
-namespace vornel::replacement {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-std::size_t FindUnits(std::string_view haystack, std::string_view needle, std::size_t from) {
-  if (from >= haystack.size() || haystack.size() - from < needle.size()) {
-    return std::string_view::npos;
-  }
-  const void* hit = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(),
-                             needle.size());
-  return hit == nullptr ? std::string_view::npos
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+namespace vornel::replacement {
+namespace {
+
+template <typename Char>
+bool SameUnits(const Char* a, const Char* b, std::size_t count) {
+  return std::memcmp(a, b, count * sizeof(Char)) == 0;
 }
 
-std::size_t FindUnits(std::u16string_view haystack, std::u16string_view needle,
-                      std::size_t from) {
-  // memmem on the bytes is far faster than a unit loop; a hit at an odd byte offset is not a
-  // unit match, so the search goes on one byte further.
-  const auto* bytes = reinterpret_cast<const char*>(haystack.data());
-  const std::size_t totalBytes = haystack.size() * 2;
-  const std::size_t needleBytes = needle.size() * 2;
-  std::size_t at = from * 2;
-  while (at < totalBytes && totalBytes - at >= needleBytes) {
-    const void* hit = ::memmem(bytes + at, totalBytes - at, needle.data(), needleBytes);
-    if (hit == nullptr) break;
-    const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
-    if (offset % 2 == 0) return offset / 2;
-    at = offset + 1;
+// Plain scan, for the last few positions and for machines without SSE2.
+template <typename Char>
+std::size_t FindPlain(const Char* haystack, std::size_t size, const Char* needle,
+                      std::size_t length, std::size_t from) {
+  for (std::size_t at = from; at + length <= size; ++at) {
+    if (haystack[at] == needle[0] && SameUnits(haystack + at, needle, length)) return at;
   }
-  return std::u16string_view::npos;
+  return static_cast<std::size_t>(-1);
+}
+
+#if defined(__SSE2__)
+// Compares the needle's first and last unit at 16 bytes' worth of positions at once and
+// checks the full needle only where both agree, which in real text is rare.
+template <typename Char>
+std::size_t FindWide(const Char* haystack, std::size_t size, const Char* needle, std::size_t length,
+                     std::size_t from) {
+  constexpr std::size_t kLanes = 16 / sizeof(Char);
+  const std::size_t lastOffset = length - 1;
+  __m128i first;
+  __m128i last;
+  if constexpr (sizeof(Char) == 1) {
+    first = _mm_set1_epi8(static_cast<char>(needle[0]));
+    last = _mm_set1_epi8(static_cast<char>(needle[lastOffset]));
+  } else {
+    first = _mm_set1_epi16(static_cast<short>(needle[0]));
+    last = _mm_set1_epi16(static_cast<short>(needle[lastOffset]));
+  }
+  std::size_t at = from;
+  for (; at + lastOffset + kLanes <= size; at += kLanes) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + at));
+    const __m128i tail =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + at + lastOffset));
+    __m128i both;
+    if constexpr (sizeof(Char) == 1) {
+      both = _mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last));
+    } else {
+      both = _mm_and_si128(_mm_cmpeq_epi16(head, first), _mm_cmpeq_epi16(tail, last));
+    }
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(both));
+    if constexpr (sizeof(Char) == 2) mask &= 0x5555u;
+    while (mask != 0) {
+      const std::size_t lane = static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Char);
+      if (SameUnits(haystack + at + lane, needle, length)) return at + lane;
+      mask &= mask - 1;
+    }
+  }
+  return FindPlain(haystack, size, needle, length, at);
+}
+#endif
+
+template <typename Char>
+std::size_t Find(std::basic_string_view<Char> haystack, std::basic_string_view<Char> needle,
+                 std::size_t from) {
+  if (from >= haystack.size() || haystack.size() - from < needle.size()) {
+    return std::basic_string_view<Char>::npos;
+  }
+  if constexpr (sizeof(Char) == 1) {
+    if (needle.size() == 1) {
+      const void* hit = std::memchr(haystack.data() + from, needle[0], haystack.size() - from);
+      return hit == nullptr
+                 ? std::string_view::npos
+                 : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+    }
+  }
+#if defined(__SSE2__)
+  const std::size_t at =
+      FindWide(haystack.data(), haystack.size(), needle.data(), needle.size(), from);
+#else
+  const std::size_t at =
+      FindPlain(haystack.data(), haystack.size(), needle.data(), needle.size(), from);
+#endif
+  return at == static_cast<std::size_t>(-1) ? std::basic_string_view<Char>::npos : at;
+}
+
+}  // namespace
+
+std::size_t FindUnits(std::string_view haystack, std::string_view needle, std::size_t from) {
+  return Find(haystack, needle, from);
+}
+
+std::size_t FindUnits(std::u16string_view haystack, std::u16string_view needle, std::size_t from) {
+  return Find(haystack, needle, from);
 }
 
 }  // namespace vornel::replacement

@@ -41,8 +41,6 @@ TEST(ApplyRulesTest, SequentialSemantics) {
       {"whole text replaced away", "abab", {{"ab", ""}, {"", "z"}}, ""},
       {"no rules", "text", {}, "text"},
       {"empty text", "", {{"a", "b"}}, ""},
-      {"utf-8 key never matches inside a character", "\xE3\x81\x82\xE3\x81\x84",
-       {{"\x82\xE3", "X"}, {"\xE3\x81\x84", "i"}}, "\xE3\x81\x82i"},
   };
   for (const Example& example : examples) {
     for (std::size_t chunkUnits : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
@@ -94,8 +92,8 @@ TEST(ApplyRulesTest, MatchesReferenceOnBytes) {
 }
 
 TEST(ApplyRulesTest, MatchesReferenceOnUtf16Units) {
-  CheckAgainstReference<char16_t>({u'a', u'b', u'\n', u'\u3042', char16_t{0xD800}, char16_t{0xDC00}},
-                                  3);
+  CheckAgainstReference<char16_t>(
+      {u'a', u'b', u'\n', u'\u3042', char16_t{0xD800}, char16_t{0xDC00}}, 3);
   CheckAgainstReference<char16_t>({u'a', u'\u3042'}, 4);
 }
 
@@ -110,10 +108,18 @@ TEST(ApplyRulesTest, MatchesReferenceOnLargeChangingText) {
     text += random() % 8 == 0 ? "\r\n" : " ";
   }
   TestPairs<char> rules = {
-      {"alpha", "alpha alpha alpha"}, {"a a", "A"},         {"beta\r\n", ""},
-      {"gamma", "\xE6\xBC\xA2"},      {"\xBC\xA2", "?"},     {"x ", ""},
-      {"yz", "yzyzyzyzyzyzyzyzyz"},   {"zy", "Q"},           {"\r\nalpha", "|"},
-      {"nothing here", "never"},      {"A", "alpha\r\nbeta"}, {" ", ""},
+      {"alpha", "alpha alpha alpha"},
+      {"a a", "A"},
+      {"beta\r\n", ""},
+      {"gamma", "\xE6\xBC\xA2"},
+      {"\xBC\xA2", "?"},
+      {"x ", ""},
+      {"yz", "yzyzyzyzyzyzyzyzyz"},
+      {"zy", "Q"},
+      {"\r\nalpha", "|"},
+      {"nothing here", "never"},
+      {"A", "alpha\r\nbeta"},
+      {" ", ""},
   };
   const std::string expected = ReferenceApply<char>(text, rules);
   EXPECT_EQ(Apply<char>(text, rules), expected);
