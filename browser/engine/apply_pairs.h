@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browser/engine/pairs.h"
+#include "replacement/rule.h"
 
 namespace vornel::browser {
 
@@ -12,5 +13,10 @@ namespace vornel::browser {
 // the browser's rules goes through this one function.
 // Example: pairs {"a" -> "b", "b" -> "c"} turn "ab" into "cc".
 void ApplyPairs(std::u16string& html, const Pairs& pairs);
+
+// The same, reporting (pairs done, pair count) to `progress` now and then from the calling
+// thread. When progress returns false the conversion stops and this returns false; html then
+// holds a partly converted result that the caller should discard.
+bool ApplyPairs(std::u16string& html, const Pairs& pairs, const replacement::ProgressFn& progress);
 
 }  // namespace vornel::browser

@@ -1,21 +1,61 @@
 #include "converter/engine/conversion_orders.h"
 
-#include "converter/engine/replace_all.h"
+#include <algorithm>
+#include <vector>
+
+#include "replacement/apply_rules.h"
 
 namespace vornel::converter {
+namespace {
+
+enum class Direction { KeysToValues, ValuesToKeys };
+enum class PairOrder { FirstPairFirst, LastPairFirst };
+
+// Every order is one sequence of ReplaceAll steps; the engine applies such a sequence with
+// exactly the results of the plain loop.
+bool Convert(std::string& text, const PairList& pairs, Direction direction, PairOrder order,
+             const replacement::ProgressFn* progress) {
+  std::vector<replacement::Rule<char>> rules;
+  rules.reserve(static_cast<std::size_t>(std::max(pairs.Count, 0)));
+  for (std::int32_t n = 0; n < pairs.Count; ++n) {
+    const auto i =
+        static_cast<std::size_t>(order == PairOrder::FirstPairFirst ? n : pairs.Count - 1 - n);
+    if (direction == Direction::KeysToValues) {
+      rules.push_back({pairs.Keys[i], pairs.Values[i]});
+    } else {
+      rules.push_back({pairs.Values[i], pairs.Keys[i]});
+    }
+  }
+  return replacement::ApplyRules<char>(text, rules, progress);
+}
+
+}  // namespace
 
 void ConvertForward(std::string& text, const PairList& pairs) {
-  for (std::int32_t i = 0; i < pairs.Count; ++i) ReplaceAll(text, pairs.Keys[i], pairs.Values[i]);
+  Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr);
 }
 
 void ConvertReverse(std::string& text, const PairList& pairs) {
-  for (std::int32_t i = pairs.Count - 1; i >= 0; --i) {
-    ReplaceAll(text, pairs.Values[i], pairs.Keys[i]);
-  }
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, nullptr);
 }
 
 void ConvertSelectionText(std::string& text, const PairList& pairs) {
-  for (std::int32_t i = 0; i < pairs.Count; ++i) ReplaceAll(text, pairs.Values[i], pairs.Keys[i]);
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, nullptr);
+}
+
+bool ConvertForward(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress) {
+  return Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, &progress);
+}
+
+bool ConvertReverse(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress) {
+  return Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, &progress);
+}
+
+bool ConvertSelectionText(std::string& text, const PairList& pairs,
+                          const replacement::ProgressFn& progress) {
+  return Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, &progress);
 }
 
 }  // namespace vornel::converter

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "converter/engine/pair_list.h"
+#include "replacement/rule.h"
 
 namespace vornel::converter {
 
@@ -14,5 +15,16 @@ void ConvertReverse(std::string& text, const PairList& pairs);
 
 // Values to keys, first pair first, as the selection command converts.
 void ConvertSelectionText(std::string& text, const PairList& pairs);
+
+// The same three orders, reporting (pairs done, pair count) to `progress` now and then, from
+// the calling thread, so that a window can run them on a worker thread and show progress.
+// When progress returns false the conversion stops and these return false; text then holds a
+// partly converted result that the caller should discard.
+bool ConvertForward(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress);
+bool ConvertReverse(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress);
+bool ConvertSelectionText(std::string& text, const PairList& pairs,
+                          const replacement::ProgressFn& progress);
 
 }  // namespace vornel::converter

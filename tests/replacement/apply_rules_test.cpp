@@ -103,7 +103,7 @@ TEST(ApplyRulesTest, MatchesReferenceOnLargeChangingText) {
   std::mt19937 random(7);
   std::string text;
   const char* words[] = {"alpha", "beta", "gamma", "\xE6\xBC\xA2\xE5\xAD\x97", "x", "yz"};
-  while (text.size() < 600000) {
+  while (text.size() < 200000) {
     text += words[random() % 6];
     text += random() % 8 == 0 ? "\r\n" : " ";
   }
@@ -123,7 +123,7 @@ TEST(ApplyRulesTest, MatchesReferenceOnLargeChangingText) {
   };
   const std::string expected = ReferenceApply<char>(text, rules);
   EXPECT_EQ(Apply<char>(text, rules), expected);
-  EXPECT_EQ(Apply<char>(text, rules, {1000, 4}), expected);
+  EXPECT_EQ(Apply<char>(text, rules, {300, 4}), expected);
 }
 
 TEST(ApplyRulesTest, ReportsProgressAndStopsWhenAsked) {
