@@ -1,5 +1,7 @@
 // vornel_benchgen: writes a generated Japanese-like text and a dictionary for it.
 // Usage: vornel_benchgen TEXT_BYTES PAIRS PRESENT_FRACTION SEED TEXT_OUT DIC_OUT
+// A DIC_OUT of "-" writes the text only. The same seed gives the same text, and a longer
+// text begins with a shorter one.
 // Example: vornel_benchgen 8000000 5000 0.05 1 text.txt dict.dic
 #include <cstdlib>
 #include <fstream>
@@ -36,9 +38,9 @@ int main(int argc, char** argv) {
   }
   vornel::bench::JapaneseTextGenerator generator(seed);
   const std::string text = generator.Generate(textBytes);
+  if (!WriteFile(argv[5], text)) return 1;
+  if (std::string(argv[6]) == "-") return 0;
   const auto dictionary =
       vornel::bench::MakeBenchmarkDictionary(generator, text, pairs, present, seed + 1);
-  const bool ok = WriteFile(argv[5], text) &&
-                  WriteFile(argv[6], vornel::bench::FormatDictionaryFile(dictionary));
-  return ok ? 0 : 1;
+  return WriteFile(argv[6], vornel::bench::FormatDictionaryFile(dictionary)) ? 0 : 1;
 }

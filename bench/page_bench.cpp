@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   }
 
   vornel::bench::JapaneseTextGenerator generator(3);
-  const std::string text = generator.Generate(bodyBytes * 4 / 5);
+  // Markup adds about 6% to the text.
+  const std::string text = generator.Generate(bodyBytes * 94 / 100);
   const std::string body = MakeBody(text);
   const auto dictionary =
       vornel::bench::MakeBenchmarkDictionary(generator, text, pairCount, present, 4);

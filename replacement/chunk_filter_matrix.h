@@ -19,6 +19,12 @@ class ChunkFilterMatrix {
   std::size_t RowCount() const { return std::size_t{1} << rowBits_; }
   std::size_t WordsPerRow() const { return wordsPerRow_; }
 
+  // Gives the memory back; the matrix is empty afterwards.
+  void Release() {
+    std::vector<std::uint64_t>().swap(bits_);
+    wordsPerRow_ = 0;
+  }
+
   // Makes room for chunk numbers below `columns`.
   void ReserveColumns(std::size_t columns);
 

@@ -42,15 +42,15 @@ std::size_t ChunkedText<Char>::PieceEnd(View units, std::size_t start) const {
 }
 
 template <typename Char>
-void ChunkedText<Char>::SwapContent(std::uint32_t id, String& content) {
+void ChunkedText<Char>::AssignContent(std::uint32_t id, View content) {
   Chunk& chunk = chunks_[id];
-  if (chunk.isView) {
-    chunk.isView = false;
-    chunk.viewOffset = 0;
-    chunk.viewLength = 0;
-    chunk.owned.clear();
-  }
-  chunk.owned.swap(content);
+  chunk.isView = false;
+  chunk.viewOffset = 0;
+  chunk.viewLength = 0;
+  // A growing string doubles its buffer; starting afresh keeps the copy at its size, which
+  // keeps the chunks within a small multiple of the text.
+  if (content.size() > chunk.owned.capacity()) String().swap(chunk.owned);
+  chunk.owned.assign(content);
 }
 
 template <typename Char>
@@ -77,8 +77,7 @@ void ChunkedText<Char>::SplitIfLarge(std::size_t position, std::vector<std::uint
   const String whole(Content(id));
   std::vector<std::uint32_t> pieces;
   std::size_t start = PieceEnd(whole, 0);
-  String first = whole.substr(0, start);
-  SwapContent(id, first);
+  AssignContent(id, View(whole).substr(0, start));
   while (start < whole.size()) {
     const std::size_t end = PieceEnd(whole, start);
     const auto newId = static_cast<std::uint32_t>(chunks_.size());
@@ -101,6 +100,14 @@ void ChunkedText<Char>::WriteBack() {
   for (std::size_t k = 0; k < order_.size(); ++k) {
     target[k] = total;
     total += Content(order_[k]).size();
+  }
+  std::size_t ownedUnits = 0;
+  for (std::uint32_t id : order_) {
+    if (!chunks_[id].isView) ownedUnits += chunks_[id].owned.size();
+  }
+  if (total > text_.size() && ownedUnits * 2 >= total) {
+    AssembleFresh(total);
+    return;
   }
   if (total > text_.size()) text_.resize(total);
   Char* base = text_.data();
@@ -128,6 +135,27 @@ void ChunkedText<Char>::WriteBack() {
     }
   }
   text_.resize(total);
+  chunks_.clear();
+  order_.clear();
+}
+
+template <typename Char>
+void ChunkedText<Char>::AssembleFresh(std::size_t total) {
+  // Most of the text has been rewritten: copying the rest out lets the original go before
+  // the result is built, so the original, the chunks and the result never all coexist.
+  for (std::uint32_t id : order_) {
+    Chunk& chunk = chunks_[id];
+    if (chunk.isView) {
+      chunk.owned.assign(Content(id));
+      chunk.isView = false;
+    }
+  }
+  String().swap(text_);
+  text_.reserve(total);
+  for (std::uint32_t id : order_) {
+    text_.append(chunks_[id].owned);
+    String().swap(chunks_[id].owned);
+  }
   chunks_.clear();
   order_.clear();
 }

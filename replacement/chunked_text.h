@@ -32,8 +32,9 @@ class ChunkedText {
                         : View(chunk.owned);
   }
 
-  // Replaces the chunk's content by `content`, whose old buffer it leaves in `content`.
-  void SwapContent(std::uint32_t id, String& content);
+  // Replaces the chunk's content by a copy of `content` (which must not lie in this chunk),
+  // in a buffer no larger than needed.
+  void AssignContent(std::uint32_t id, View content);
 
   // Removes the first `count` units of the chunk (at most its length).
   void DropFront(std::uint32_t id, std::size_t count);
@@ -56,6 +57,9 @@ class ChunkedText {
     String owned;
     bool isView = true;
   };
+
+  // Builds the result in a new string once the original is released (see WriteBack).
+  void AssembleFresh(std::size_t total);
 
   // End of the piece that starts at `start` in units[0, size): about targetUnits_ long.
   std::size_t PieceEnd(View units, std::size_t start) const;

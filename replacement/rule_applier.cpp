@@ -4,6 +4,10 @@
 #include <array>
 #include <bit>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "replacement/gram_hash.h"
 #include "replacement/substring_search.h"
 
@@ -11,6 +15,7 @@ namespace vornel::replacement {
 namespace {
 
 constexpr std::size_t kPairSlotBits = 16;
+constexpr std::size_t kTrimAboveTextBytes = std::size_t{1} << 20;
 constexpr std::size_t kMaxProbesPerLength = 8;
 
 template <typename Char>
@@ -44,7 +49,8 @@ bool HasAdjacentPair(std::basic_string_view<Char> key, Char left, Char right) {
 
 template <typename Char>
 RuleApplier<Char>::RuleApplier(String& text, const EngineOptions& options)
-    : text_(text, ChooseChunkUnits<Char>(text.size(), options)),
+    : textBytes_(text.size() * sizeof(Char)),
+      text_(text, ChooseChunkUnits<Char>(text.size(), options)),
       filters_(ChooseRowBits<Char>(text.size(), text_.TargetUnits(), options)),
       boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0) {
   BuildFilters();
@@ -188,7 +194,7 @@ std::size_t RuleApplier<Char>::ReplaceInsideChunk(std::uint32_t id, View from, V
   }
   scratch_.append(content.substr(done));
   const std::size_t rest = scratch_.size() - (content.size() - done);
-  text_.SwapContent(id, scratch_);
+  text_.AssignContent(id, scratch_);
   for (std::size_t position : inserted) AddGramsAround(id, position, position + to.size());
   SetPendingRows(id);
   changed_.push_back(id);
@@ -230,7 +236,7 @@ void RuleApplier<Char>::ReplaceAcrossBoundary(std::size_t k, std::size_t scanFro
   const std::size_t insertAt = tailStart + start;
   scratch_.assign(content.substr(0, insertAt));
   scratch_.append(to);
-  text_.SwapContent(id, scratch_);
+  text_.AssignContent(id, scratch_);
   AddGramsAround(id, insertAt, insertAt + to.size());
   SetPendingRows(id);
   changed_.push_back(id);
@@ -290,7 +296,13 @@ void RuleApplier<Char>::AfterChange() {
 
 template <typename Char>
 void RuleApplier<Char>::Finish() {
+  filters_.Release();
   text_.WriteBack();
+#if defined(__GLIBC__)
+  // The chunks were many small blocks that the allocator would otherwise keep; giving them
+  // back lets the caller's next copies of a large text reuse the memory.
+  if (textBytes_ >= kTrimAboveTextBytes) malloc_trim(0);
+#endif
 }
 
 template class RuleApplier<char>;

@@ -48,6 +48,7 @@ class RuleApplier {
   static std::uint32_t PairSlot(Char left, Char right);
   void AfterChange();
 
+  std::size_t textBytes_;
   ChunkedText<Char> text_;
   ChunkFilterMatrix filters_;
   std::vector<std::uint64_t> boundaryPairs_;  // bit per PairSlot; a superset of the pairs
