@@ -15,7 +15,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 template <typename Char>
 bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
                 const ProgressFn* progress, const EngineOptions& options) {
-  RuleApplier<Char> applier(text, options);
+  RuleApplier<Char> applier(text, rules, options);
   auto lastReport = std::chrono::steady_clock::now() - kProgressInterval;
   bool finished = true;
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -29,7 +29,7 @@ bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules
         }
       }
     }
-    applier.Apply(rules[i].from, rules[i].to);
+    applier.Apply(i);
   }
   applier.Finish();
   if (finished && progress != nullptr && *progress) (*progress)(rules.size(), rules.size());

@@ -23,8 +23,6 @@ using ProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
 struct EngineOptions {
   // Units per chunk of the working text; 0 chooses from the text's length.
   std::size_t chunkUnits = 0;
-  // Filter bits kept per byte of text: fewer bits, more chunks searched in vain.
-  std::size_t filterBitsPerByte = 4;
 };
 
 }  // namespace vornel::replacement

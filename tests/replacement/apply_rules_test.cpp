@@ -44,14 +44,14 @@ TEST(ApplyRulesTest, SequentialSemantics) {
   };
   for (const Example& example : examples) {
     for (std::size_t chunkUnits : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
-      EXPECT_EQ(Apply<char>(example.text, example.rules, {chunkUnits, 4}), example.expected)
+      EXPECT_EQ(Apply<char>(example.text, example.rules, {chunkUnits}), example.expected)
           << example.name << ", chunks of " << chunkUnits;
     }
   }
 }
 
 // Random texts and rules over tiny alphabets, so that chains, overlaps, empty keys and values
-// and matches across chunk boundaries all happen often; tiny chunks and starved filters make
+// and matches across chunk boundaries all happen often; tiny chunks make
 // every path of the engine run.
 template <typename Char>
 void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
@@ -64,7 +64,7 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
     }
     return s;
   };
-  const EngineOptions optionSets[] = {{1, 4}, {2, 1}, {3, 4}, {5, 1}, {8, 2}, {32, 1}, {0, 4}};
+  const EngineOptions optionSets[] = {{1}, {2}, {3}, {5}, {8}, {32}, {0}};
   for (int round = 0; round < 400; ++round) {
     const std::basic_string<Char> text = pick(std::size_t{1} << (round % 9));
     TestPairs<Char> rules(std::uniform_int_distribution<std::size_t>(0, 24)(random));
@@ -123,7 +123,7 @@ TEST(ApplyRulesTest, MatchesReferenceOnLargeChangingText) {
   };
   const std::string expected = ReferenceApply<char>(text, rules);
   EXPECT_EQ(Apply<char>(text, rules), expected);
-  EXPECT_EQ(Apply<char>(text, rules, {300, 4}), expected);
+  EXPECT_EQ(Apply<char>(text, rules, {300}), expected);
 }
 
 TEST(ApplyRulesTest, ReportsProgressAndStopsWhenAsked) {

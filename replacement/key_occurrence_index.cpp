@@ -1,0 +1,78 @@
+#include "replacement/key_occurrence_index.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace vornel::replacement {
+
+template <typename Char>
+KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
+    : rules_(rules), anchorOf_(rules.size(), kNoAnchor) {
+  using anchor_detail::kAnchorBytes;
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    const View key = rules[r].from;
+    longestKey_ = std::max(longestKey_, key.size());
+    const std::size_t keyBytes = key.size() * sizeof(Char);
+    for (std::size_t length : kAnchorBytes<Char>) {
+      if (length > keyBytes) continue;
+      // The last place the anchor fits, moved left to a unit that can begin a character.
+      std::size_t start = (keyBytes - length) / sizeof(Char);
+      while (start > 0 && !anchor_detail::CanBeginCharacter(key[start])) --start;
+      if (!anchor_detail::CanBeginCharacter(key[start])) continue;
+      std::uint64_t value = 0;
+      std::memcpy(&value, key.data() + start, length);
+      anchors_.push_back({value, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(start),
+                          static_cast<std::uint8_t>(length)});
+      anchorOf_[r] = static_cast<std::uint32_t>(start);
+      usesLength_[length] = true;
+      break;
+    }
+  }
+  std::sort(anchors_.begin(), anchors_.end(), [](const Anchor& a, const Anchor& b) {
+    if (a.bytes != b.bytes) return a.bytes < b.bytes;
+    if (a.value != b.value) return a.value < b.value;
+    return a.rule < b.rule;
+  });
+
+  const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(anchors_.size() * 2, 16));
+  slots_.assign(slotCount, Slot{});
+  slotMask_ = slotCount - 1;
+  for (std::size_t length : kAnchorBytes<Char>) {
+    if (usesLength_[length]) lengths_[lengthCount_++] = length;
+  }
+  // Every unit of the text probes the bitmap, so it is kept small enough for the first-level
+  // cache (16 KiB); a false hit only costs a look in the table.
+  const std::size_t bitmapBits =
+      std::bit_ceil(std::clamp<std::size_t>(anchors_.size() * 32, 4096, std::size_t{1} << 17));
+  bitmapShift_ = static_cast<unsigned>(64 - std::countr_zero(bitmapBits));
+  bitmap_.assign(bitmapBits / 64, 0);
+  for (std::size_t i = 0; i < anchors_.size();) {
+    std::size_t j = i;
+    while (j < anchors_.size() && anchors_[j].bytes == anchors_[i].bytes &&
+           anchors_[j].value == anchors_[i].value) {
+      ++j;
+    }
+    const std::uint64_t hash = Hash(anchors_[i].value, anchors_[i].bytes);
+    const std::uint64_t bit = hash >> bitmapShift_;
+    bitmap_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    std::uint64_t s = hash & slotMask_;
+    while (slots_[s].count != 0) s = (s + 1) & slotMask_;
+    slots_[s] = Slot{anchors_[i].value, static_cast<std::uint32_t>(i),
+                     static_cast<std::uint32_t>(j - i), anchors_[i].bytes};
+    i = j;
+  }
+}
+
+template <typename Char>
+const typename KeyOccurrenceIndex<Char>::Slot* KeyOccurrenceIndex<Char>::Find(
+    std::uint64_t value, std::size_t bytes, std::uint64_t hash) const {
+  for (std::uint64_t s = hash & slotMask_; slots_[s].count != 0; s = (s + 1) & slotMask_) {
+    if (slots_[s].value == value && slots_[s].bytes == bytes) return &slots_[s];
+  }
+  return nullptr;
+}
+
+template class KeyOccurrenceIndex<char>;
+template class KeyOccurrenceIndex<char16_t>;
+
+}  // namespace vornel::replacement

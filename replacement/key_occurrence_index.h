@@ -1,0 +1,182 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "replacement/rule.h"
+
+namespace vornel::replacement {
+
+// Finds where the keys (`from`) of a list of rules occur, all keys in one pass over a piece of
+// text. Each key has an anchor: a run of 3, 6 or 8 bytes (UTF-16: 1, 2 or 4 units) inside the
+// key, as near its end as it can be, starting on a unit that can begin a character. A pass
+// looks up the runs of those lengths at every such unit in a small bitmap and checks the
+// whole key only where an anchor is known; keys too short for an anchor are reported as such.
+template <typename Char>
+class KeyOccurrenceIndex {
+ public:
+  using View = std::basic_string_view<Char>;
+
+  explicit KeyOccurrenceIndex(std::span<const Rule<Char>> rules);
+
+  // False for a rule whose key has no anchor (empty, or too short): it must be looked for
+  // everywhere.
+  bool IsAnchored(std::size_t rule) const { return anchorOf_[rule] != kNoAnchor; }
+  // Length in units of the longest key.
+  std::size_t LongestKey() const { return longestKey_; }
+
+  // Calls found(rule) for each occurrence, lying wholly inside `content`, of the key of a rule
+  // numbered firstRule or later whose anchor begins in content[begin, end).
+  template <typename Found>
+  void Scan(View content, std::size_t begin, std::size_t end, std::size_t firstRule,
+            Found&& found) const;
+
+ private:
+  static constexpr std::uint32_t kNoAnchor = 0xFFFFFFFF;
+
+  struct Anchor {
+    std::uint64_t value;
+    std::uint32_t rule;
+    std::uint32_t offset;  // where the anchor starts in the key, in units
+    std::uint8_t bytes;
+  };
+  struct Slot {
+    std::uint64_t value = 0;
+    std::uint32_t first = 0;  // range in anchors_
+    std::uint32_t count = 0;  // 0: empty slot
+    std::uint8_t bytes = 0;
+  };
+
+  static std::uint64_t Hash(std::uint64_t value, std::size_t bytes) {
+    std::uint64_t x = value ^ (static_cast<std::uint64_t>(bytes) << 59);
+    x *= 0xff51afd7ed558ccdULL;
+    return x ^ (x >> 31);
+  }
+  const Slot* Find(std::uint64_t value, std::size_t bytes, std::uint64_t hash) const;
+
+  std::span<const Rule<Char>> rules_;
+  std::vector<Anchor> anchors_;  // sorted by bytes, value, rule
+  std::vector<std::uint32_t> anchorOf_;
+  std::vector<Slot> slots_;
+  std::uint64_t slotMask_ = 0;
+  std::vector<std::uint64_t> bitmap_;
+  unsigned bitmapShift_ = 0;
+  bool usesLength_[9] = {};
+  std::size_t lengths_[3] = {};  // the anchor lengths in use, longest first
+  std::size_t lengthCount_ = 0;
+  std::size_t longestKey_ = 0;
+};
+
+namespace anchor_detail {
+
+inline bool CanBeginCharacter(char unit) {
+  return (static_cast<unsigned char>(unit) & 0xC0) != 0x80;
+}
+inline bool CanBeginCharacter(char16_t unit) {
+  return unit < 0xDC00 || unit > 0xDFFF;
+}
+
+// Longest first: a key takes the longest anchor it can hold. UTF-8 anchors of 3 and 6 bytes
+// hold one and two Japanese characters exactly.
+template <typename Char>
+inline constexpr std::size_t kAnchorBytes[] = {8, sizeof(Char) == 1 ? 6 : 4,
+                                               sizeof(Char) == 1 ? 3 : 2};
+
+// Bit i set when bytes[i] (of 16) is not a UTF-8 continuation byte.
+inline std::uint32_t LeadByteMask(const unsigned char* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // A continuation byte is 10xxxxxx: as a signed byte, below -64 (0xC0).
+  const __m128i continuation = _mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(0xC0)));
+  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(continuation)) & 0xFFFFu;
+#else
+  std::uint32_t mask = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
+inline std::uint64_t LowBytes(std::uint64_t value, std::size_t count) {
+  return count >= 8 ? value : value & ((std::uint64_t{1} << (8 * count)) - 1);
+}
+
+}  // namespace anchor_detail
+
+template <typename Char>
+template <typename Found>
+void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t end,
+                                    std::size_t firstRule, Found&& found) const {
+  using anchor_detail::kAnchorBytes;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
+  const std::size_t totalBytes = content.size() * sizeof(Char);
+  end = std::min(end, content.size());
+  auto probe = [&](std::size_t p, std::uint64_t value, std::size_t length) {
+    const std::uint64_t hash = Hash(value, length);
+    const std::uint64_t bit = hash >> bitmapShift_;
+    if (((bitmap_[bit / 64] >> (bit % 64)) & 1) == 0) return;
+    const Slot* slot = Find(value, length, hash);
+    if (slot == nullptr) return;
+    for (std::uint32_t i = slot->first; i < slot->first + slot->count; ++i) {
+      const Anchor& anchor = anchors_[i];
+      if (anchor.rule < firstRule || anchor.offset > p) continue;
+      const View key = rules_[anchor.rule].from;
+      const std::size_t start = p - anchor.offset;
+      if (start + key.size() <= content.size() &&
+          std::memcmp(content.data() + start, key.data(), key.size() * sizeof(Char)) == 0) {
+        found(static_cast<std::size_t>(anchor.rule));
+      }
+    }
+  };
+  std::size_t p = begin;
+  // Where a whole 8-byte word can be read, every length in use is probed from one load.
+  const std::size_t wordEnd =
+      std::min(end, totalBytes >= 8 ? (totalBytes - 8) / sizeof(Char) + 1 : std::size_t{0});
+  if constexpr (sizeof(Char) == 1) {
+    // Sixteen bytes at a time, the bytes that can begin a character picked out at once: the
+    // pattern of lead and continuation bytes in Japanese text defeats branch prediction.
+    for (; p + 16 <= wordEnd; p += 16) {
+      std::uint32_t leads = anchor_detail::LeadByteMask(bytes + p);
+      while (leads != 0) {
+        const std::size_t q = p + static_cast<std::size_t>(__builtin_ctz(leads));
+        leads &= leads - 1;
+        std::uint64_t word;
+        std::memcpy(&word, bytes + q, 8);
+        for (std::size_t l = 0; l < lengthCount_; ++l) {
+          probe(q, anchor_detail::LowBytes(word, lengths_[l]), lengths_[l]);
+        }
+      }
+    }
+  }
+  for (; p < wordEnd; ++p) {
+    if (!anchor_detail::CanBeginCharacter(content[p])) continue;
+    std::uint64_t word;
+    std::memcpy(&word, bytes + p * sizeof(Char), 8);
+    for (std::size_t l = 0; l < lengthCount_; ++l) {
+      probe(p, anchor_detail::LowBytes(word, lengths_[l]), lengths_[l]);
+    }
+  }
+  for (; p < end; ++p) {
+    if (!anchor_detail::CanBeginCharacter(content[p])) continue;
+    const std::size_t left = totalBytes - p * sizeof(Char);
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + p * sizeof(Char), left);
+    for (std::size_t l = 0; l < lengthCount_; ++l) {
+      if (lengths_[l] <= left) probe(p, anchor_detail::LowBytes(word, lengths_[l]), lengths_[l]);
+    }
+  }
+}
+
+extern template class KeyOccurrenceIndex<char>;
+extern template class KeyOccurrenceIndex<char16_t>;
+
+}  // namespace vornel::replacement
