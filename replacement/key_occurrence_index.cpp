@@ -40,10 +40,14 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
   for (std::size_t length : kAnchorBytes<Char>) {
     if (usesLength_[length]) lengths_[lengthCount_++] = length;
   }
+  for (std::size_t l = 0; l < 3; ++l) {
+    if (l >= lengthCount_) lengths_[l] = lengthCount_ > 0 ? lengths_[lengthCount_ - 1] : 8;
+    masks_[l] = anchor_detail::LowBytes(~std::uint64_t{0}, lengths_[l]);
+  }
   // Every unit of the text probes the bitmap, so it is kept small enough for the first-level
   // cache (16 KiB); a false hit only costs a look in the table.
   const std::size_t bitmapBits =
-      std::bit_ceil(std::clamp<std::size_t>(anchors_.size() * 32, 4096, std::size_t{1} << 17));
+      std::bit_ceil(std::clamp<std::size_t>(anchors_.size() * 256, 4096, std::size_t{1} << 17));
   bitmapShift_ = static_cast<unsigned>(64 - std::countr_zero(bitmapBits));
   bitmap_.assign(bitmapBits / 64, 0);
   for (std::size_t i = 0; i < anchors_.size();) {

@@ -61,6 +61,10 @@ class KeyOccurrenceIndex {
     return x ^ (x >> 31);
   }
   const Slot* Find(std::uint64_t value, std::size_t bytes, std::uint64_t hash) const;
+  bool BitmapHas(std::uint64_t hash) const {
+    const std::uint64_t bit = hash >> bitmapShift_;
+    return ((bitmap_[bit / 64] >> (bit % 64)) & 1) != 0;
+  }
 
   std::span<const Rule<Char>> rules_;
   std::vector<Anchor> anchors_;  // sorted by bytes, value, rule
@@ -70,7 +74,10 @@ class KeyOccurrenceIndex {
   std::vector<std::uint64_t> bitmap_;
   unsigned bitmapShift_ = 0;
   bool usesLength_[9] = {};
-  std::size_t lengths_[3] = {};  // the anchor lengths in use, longest first
+  // The anchor lengths in use, longest first, with their masks; unused places repeat the
+  // last length in use so that the common-case test can always probe three.
+  std::size_t lengths_[3] = {};
+  std::uint64_t masks_[3] = {};
   std::size_t lengthCount_ = 0;
   std::size_t longestKey_ = 0;
 };
@@ -116,29 +123,42 @@ template <typename Char>
 template <typename Found>
 void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t end,
                                     std::size_t firstRule, Found&& found) const {
-  using anchor_detail::kAnchorBytes;
   const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
   const std::size_t totalBytes = content.size() * sizeof(Char);
   end = std::min(end, content.size());
-  auto probe = [&](std::size_t p, std::uint64_t value, std::size_t length) {
-    const std::uint64_t hash = Hash(value, length);
-    const std::uint64_t bit = hash >> bitmapShift_;
-    if (((bitmap_[bit / 64] >> (bit % 64)) & 1) == 0) return;
-    const Slot* slot = Find(value, length, hash);
-    if (slot == nullptr) return;
-    for (std::uint32_t i = slot->first; i < slot->first + slot->count; ++i) {
-      const Anchor& anchor = anchors_[i];
-      if (anchor.rule < firstRule || anchor.offset > p) continue;
-      const View key = rules_[anchor.rule].from;
-      const std::size_t start = p - anchor.offset;
-      if (start + key.size() <= content.size() &&
-          std::memcmp(content.data() + start, key.data(), key.size() * sizeof(Char)) == 0) {
-        found(static_cast<std::size_t>(anchor.rule));
+  // The full look-up, for the rare places where the bitmap says an anchor may begin.
+  auto lookUp = [&](std::size_t p, std::uint64_t word, std::size_t left) {
+    for (std::size_t l = 0; l < lengthCount_; ++l) {
+      const std::size_t length = lengths_[l];
+      if (length > left) continue;
+      const std::uint64_t value = anchor_detail::LowBytes(word, length);
+      const std::uint64_t hash = Hash(value, length);
+      if (!BitmapHas(hash)) continue;
+      const Slot* slot = Find(value, length, hash);
+      if (slot == nullptr) continue;
+      for (std::uint32_t i = slot->first; i < slot->first + slot->count; ++i) {
+        const Anchor& anchor = anchors_[i];
+        if (anchor.rule < firstRule || anchor.offset > p) continue;
+        const View key = rules_[anchor.rule].from;
+        const std::size_t start = p - anchor.offset;
+        if (start + key.size() <= content.size() &&
+            std::memcmp(content.data() + start, key.data(), key.size() * sizeof(Char)) == 0) {
+          found(static_cast<std::size_t>(anchor.rule));
+        }
       }
     }
   };
+  // The common case in one branch: all lengths hashed from one load, the bitmap bits ORed.
+  auto mayBegin = [this](std::uint64_t word) {
+    std::uint64_t any = 0;
+    for (std::size_t l = 0; l < 3; ++l) {
+      const std::uint64_t bit = Hash(word & masks_[l], lengths_[l]) >> bitmapShift_;
+      any |= bitmap_[bit / 64] >> (bit % 64);
+    }
+    return (any & 1) != 0;
+  };
+
   std::size_t p = begin;
-  // Where a whole 8-byte word can be read, every length in use is probed from one load.
   const std::size_t wordEnd =
       std::min(end, totalBytes >= 8 ? (totalBytes - 8) / sizeof(Char) + 1 : std::size_t{0});
   if constexpr (sizeof(Char) == 1) {
@@ -151,9 +171,7 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
         leads &= leads - 1;
         std::uint64_t word;
         std::memcpy(&word, bytes + q, 8);
-        for (std::size_t l = 0; l < lengthCount_; ++l) {
-          probe(q, anchor_detail::LowBytes(word, lengths_[l]), lengths_[l]);
-        }
+        if (mayBegin(word)) lookUp(q, word, 8);
       }
     }
   }
@@ -161,18 +179,14 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
     if (!anchor_detail::CanBeginCharacter(content[p])) continue;
     std::uint64_t word;
     std::memcpy(&word, bytes + p * sizeof(Char), 8);
-    for (std::size_t l = 0; l < lengthCount_; ++l) {
-      probe(p, anchor_detail::LowBytes(word, lengths_[l]), lengths_[l]);
-    }
+    if (mayBegin(word)) lookUp(p, word, 8);
   }
   for (; p < end; ++p) {
     if (!anchor_detail::CanBeginCharacter(content[p])) continue;
     const std::size_t left = totalBytes - p * sizeof(Char);
     std::uint64_t word = 0;
     std::memcpy(&word, bytes + p * sizeof(Char), left);
-    for (std::size_t l = 0; l < lengthCount_; ++l) {
-      if (lengths_[l] <= left) probe(p, anchor_detail::LowBytes(word, lengths_[l]), lengths_[l]);
-    }
+    lookUp(p, word, left);
   }
 }
 
