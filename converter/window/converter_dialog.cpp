@@ -68,7 +68,9 @@ ConverterDialog::ConverterDialog(std::filesystem::path startDirectory, DesktopSe
   FillDictionaryList();
 }
 
-ConverterDialog::~ConverterDialog() = default;
+ConverterDialog::~ConverterDialog() {
+  conversion_.Cancel();
+}
 
 void ConverterDialog::BuildControls() {
   menuBar_ = new QMenuBar(this);
@@ -188,25 +190,54 @@ void ConverterDialog::ConvertSelection() {
 }
 
 void ConverterDialog::RunConversion(ConversionOrder order) {
+  if (IsConverting()) return;
   if (!LoadSelectedDictionaryOrTell()) return;
+  // The worker reads pairs_ and the text owned here; neither changes until it has ended,
+  // since every command waits for it.
   switch (order) {
     case ConversionOrder::Forward: {
       std::string text = sourcePane_->text();
-      ConvertForward(text, pairs_);
-      resultPane_->setText(text);
+      if (ConvertInBackground([this, &text](const replacement::ProgressFn& progress) {
+            return ConvertForward(text, pairs_, progress);
+          })) {
+        resultPane_->setText(text);
+      }
       break;
     }
     case ConversionOrder::Reverse: {
       std::string text = sourcePane_->text();
-      ConvertReverse(text, pairs_);
-      resultPane_->setText(text);
+      if (ConvertInBackground([this, &text](const replacement::ProgressFn& progress) {
+            return ConvertReverse(text, pairs_, progress);
+          })) {
+        resultPane_->setText(text);
+      }
       break;
     }
     case ConversionOrder::Selection:
-      sourcePane_->replaceSelection(
-          [this](std::string& piece) { ConvertSelectionText(piece, pairs_); });
+      sourcePane_->replaceSelection([this](std::string& piece) {
+        return ConvertInBackground([this, &piece](const replacement::ProgressFn& progress) {
+          return ConvertSelectionText(piece, pairs_, progress);
+        });
+      });
       break;
   }
+}
+
+bool ConverterDialog::ConvertInBackground(background::Work work) {
+  sourcePane_->setReadOnly(true);
+  resultPane_->setReadOnly(true);
+  const BackgroundConversion::Result result = conversion_.Run(std::move(work));
+  sourcePane_->setReadOnly(false);
+  resultPane_->setReadOnly(false);
+  if (result.outcome == BackgroundConversion::Outcome::Failed) {
+    ShowUnexpectedError(result.failure);
+  }
+  return result.outcome == BackgroundConversion::Outcome::Completed;
+}
+
+void ConverterDialog::done(int result) {
+  conversion_.Cancel();
+  QDialog::done(result);
 }
 
 bool ConverterDialog::LoadSelectedDictionaryOrTell() {
@@ -233,23 +264,27 @@ bool ConverterDialog::LoadSelectedDictionaryOrTell() {
 }
 
 void ConverterDialog::ConvertAgain() {
+  if (IsConverting()) return;
   sourcePane_->setText(resultPane_->text());
   resultPane_->setText("");
 }
 
 void ConverterDialog::CopyResult() {
+  if (IsConverting()) return;
   const std::string text = resultPane_->text();
   if (text.empty()) return;
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void ConverterDialog::NewText() {
+  if (IsConverting()) return;
   sourcePane_->setText("");
   resultPane_->setText("");
   if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
 }
 
 void ConverterDialog::OpenText() {
+  if (IsConverting()) return;
   const QString chosen = desktop_.ChooseFileToOpen(this);
   if (chosen.isEmpty()) return;
   std::vector<std::string> lines;
@@ -266,6 +301,7 @@ void ConverterDialog::OpenText() {
 }
 
 void ConverterDialog::SaveText() {
+  if (IsConverting()) return;
   const QString chosen = desktop_.ChooseFileToSave(this);
   if (chosen.isEmpty()) return;
   try {
@@ -279,10 +315,12 @@ void ConverterDialog::SaveText() {
 }
 
 void ConverterDialog::Quit() {
+  if (IsConverting()) return;
   done(QDialog::Rejected);
 }
 
 void ConverterDialog::ShowAbout() {
+  if (IsConverting()) return;
   AboutDialog about(this);
   about.exec();
 }
@@ -293,6 +331,7 @@ QUrl ConverterDialog::HomePageUrl() {
 }
 
 void ConverterDialog::OpenHomePage() {
+  if (IsConverting()) return;
   desktop_.OpenUrl(HomePageUrl());
 }
 
@@ -301,7 +340,11 @@ void ConverterDialog::ShowFileError(FileTask task, const platform::FileError& er
 }
 
 void ConverterDialog::ShowUnexpectedError(const std::exception& error) {
-  ShowError(QStringLiteral("処理を完了できませんでした。\n") + QString::fromUtf8(error.what()));
+  ShowUnexpectedError(std::string(error.what()));
+}
+
+void ConverterDialog::ShowUnexpectedError(const std::string& what) {
+  ShowError(QStringLiteral("処理を完了できませんでした。\n") + QString::fromStdString(what));
 }
 
 void ConverterDialog::ShowError(const QString& message) {

@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QUrl>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <string>
 
 #include "converter/engine/pair_list.h"
+#include "converter/window/background_conversion.h"
 #include "converter/window/converter_menu.h"
 #include "converter/window/converter_messages.h"
 
@@ -30,6 +32,11 @@ class TextPane;
 // that fails shows a message box and changes nothing: the panes and the loaded pairs
 // stay as they were. The dialog is resizable; it ends with Exit, Esc, the close box, or
 // Enter where no control takes it.
+//
+// Conversions run on a worker thread (BackgroundConversion): one that takes longer than the
+// progress delay shows a window-modal progress dialog whose "中止" discards it and changes
+// nothing. While a conversion runs, the panes are read-only and every command does nothing;
+// closing the window cancels the conversion.
 class ConverterDialog : public QDialog {
   Q_OBJECT
 
@@ -45,6 +52,10 @@ class ConverterDialog : public QDialog {
   QMenuBar& menuBar() const { return *menuBar_; }
   const ConverterActions& actions() const { return actions_; }
   const PairList& pairs() const { return pairs_; }
+  bool IsConverting() const { return conversion_.IsRunning(); }
+
+  // How long a conversion runs before its progress shows (about half a second).
+  void setProgressDelay(std::chrono::milliseconds delay) { conversion_.setProgressDelay(delay); }
 
   // The address of the user guide that ships beside the program.
   static QUrl HomePageUrl();
@@ -61,6 +72,9 @@ class ConverterDialog : public QDialog {
   void Quit();
   void ShowAbout();
   void OpenHomePage();
+
+  // Closing the window, in any way, cancels a running conversion.
+  void done(int result) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -83,10 +97,14 @@ class ConverterDialog : public QDialog {
   // Loads the selected dictionary into pairs_; false (after telling the user) when there
   // is none or it cannot be read.
   bool LoadSelectedDictionaryOrTell();
+  // Runs one conversion step in the background (see the class comment); true when it ran to
+  // its end, false when it was cancelled or failed (after telling the user).
+  bool ConvertInBackground(background::Work work);
 
   void ShowFileError(FileTask task, const platform::FileError& error);
   // Out of memory and the like: the command stops, nothing changes.
   void ShowUnexpectedError(const std::exception& error);
+  void ShowUnexpectedError(const std::string& what);
   void ShowError(const QString& message);
   void ShowInformation(const QString& message);
 
@@ -99,6 +117,7 @@ class ConverterDialog : public QDialog {
   TextPane* resultPane_ = nullptr;
   TextPane* sourcePane_ = nullptr;
   ConverterActions actions_;
+  BackgroundConversion conversion_{*this};
   // The first resize arrives when the window is first shown; it keeps the initial
   // geometry. Every later one lays the panes out.
   bool sizeSeen_ = false;

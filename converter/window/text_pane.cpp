@@ -45,7 +45,7 @@ void TextPane::setText(std::string_view text) {
   setPlainText(ToPane(text));
 }
 
-void TextPane::replaceSelection(const std::function<void(std::string&)>& convert) {
+void TextPane::replaceSelection(const std::function<bool(std::string&)>& convert) {
   QTextCursor cursor = textCursor();
   if (!cursor.hasSelection()) return;
   const std::u16string pane = document()->toRawText().toStdU16String();
@@ -53,7 +53,7 @@ void TextPane::replaceSelection(const std::function<void(std::string&)>& convert
                                             static_cast<std::size_t>(cursor.selectionEnd()));
   std::string piece =
       PaneToConverterText(std::u16string_view(pane).substr(range.start, range.end - range.start));
-  convert(piece);
+  if (!convert(piece)) return;
 
   document()->setUndoRedoEnabled(false);
   cursor.setPosition(static_cast<int>(range.start));

@@ -21,11 +21,12 @@ class TextPane : public QPlainTextEdit {
   // Replaces the whole text; the edit history starts afresh.
   void setText(std::string_view text);
 
-  // Hands the selected text to convert and puts what it leaves in place of the
-  // selection, which is first widened so that it splits no character. The change is not
-  // recorded for undo (the edit history starts afresh). An empty selection is left as it
-  // is and convert is not called.
-  void replaceSelection(const std::function<void(std::string&)>& convert);
+  // Hands the selected text to convert and, when convert returns true, puts what it leaves
+  // in place of the selection, which is first widened so that it splits no character. The
+  // change is not recorded for undo (the edit history starts afresh). An empty selection is
+  // left as it is and convert is not called; convert returning false (a cancelled
+  // conversion) leaves the pane exactly as it was.
+  void replaceSelection(const std::function<bool(std::string&)>& convert);
 
  protected:
   // Clipboard text is converter text: copying and pasting keep line breaks and every

@@ -69,6 +69,7 @@ TEST_F(TextPaneTest, ReplaceSelectionNeverSplitsAnEscapedCharacter) {
   pane_.replaceSelection([&seen](std::string& piece) {
     seen = piece;
     piece = "<" + piece + ">";
+    return true;
   });
   EXPECT_EQ(seen, "a\r");
   EXPECT_EQ(pane_.text(), "<a\r>b");
@@ -78,9 +79,31 @@ TEST_F(TextPaneTest, ReplaceSelectionNeverSplitsAnEscapedCharacter) {
   cursor.setPosition(1);
   cursor.setPosition(2, QTextCursor::KeepAnchor);
   pane_.setTextCursor(cursor);
-  pane_.replaceSelection([&seen](std::string& piece) { seen = piece; });
+  pane_.replaceSelection([&seen](std::string& piece) {
+    seen = piece;
+    return true;
+  });
   EXPECT_EQ(seen, "\u2029");
   EXPECT_EQ(pane_.text(), "\u2029");
+}
+
+TEST_F(TextPaneTest, ReplaceSelectionLeavesThePaneAloneWhenTheConversionIsCancelled) {
+  pane_.setText("abc");
+  QTextCursor cursor = pane_.textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(2, QTextCursor::KeepAnchor);
+  pane_.setTextCursor(cursor);
+  pane_.insertPlainText("B");
+  cursor.setPosition(0);
+  cursor.setPosition(1, QTextCursor::KeepAnchor);
+  pane_.setTextCursor(cursor);
+  pane_.replaceSelection([](std::string& piece) {
+    piece = "changed";
+    return false;
+  });
+  EXPECT_EQ(pane_.text(), "aBc");
+  EXPECT_EQ(pane_.textCursor().selectedText(), QStringLiteral("a"));
+  EXPECT_TRUE(pane_.document()->isUndoAvailable());
 }
 
 }  // namespace

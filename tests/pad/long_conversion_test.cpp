@@ -1,0 +1,200 @@
+// Conversions long enough to show their progress: the window goes on handling events, the
+// result lands as for a short one, "中止" and closing the window change nothing, and no other
+// command runs meanwhile.
+
+#include <QAbstractButton>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "converter/engine/conversion_orders.h"
+#include "converter/window/text_pane.h"
+#include "converter_dialog_fixture.h"
+
+namespace vornel::converter::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// a -> b, b -> c, c -> a over and over: every pair rewrites a third of the text, so the
+// engine has real work for each one, and every order gives a different answer.
+std::string CyclingDictionary(int pairs) {
+  const char* const cycle[] = {"a\tb\n", "b\tc\n", "c\ta\n"};
+  std::string lines;
+  for (int i = 0; i < pairs; ++i) lines += cycle[i % 3];
+  return lines + "x\ty\n";
+}
+
+std::string Text(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += "abc abc abc abc abc abc abc abc abc abc x\r\n";
+  return text;
+}
+
+std::string Converted(std::string text, const PairList& pairs,
+                      void (*convert)(std::string&, const PairList&)) {
+  convert(text, pairs);
+  return text;
+}
+
+class LongConversionTest : public ConverterDialogTest {
+ protected:
+  LongConversionTest() {
+    WriteDictionary("short", CyclingDictionary(300));
+    WriteDictionary("endless", CyclingDictionary(300000));
+  }
+
+  // Opens the window with the progress shown at once and the dictionary chosen.
+  void OpenWindowWith(const QString& dictionary) {
+    OpenWindow();
+    window().setProgressDelay(0ms);
+    SelectDictionary(dictionary);
+  }
+
+  // Runs the command; calls whileShown once, as soon as the progress dialog shows.
+  // Returns whether it showed.
+  bool RunWatchingProgress(const std::function<void()>& command,
+                           const std::function<void(QProgressDialog&)>& whileShown) {
+    bool shown = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || shown) return;
+      shown = true;
+      EXPECT_TRUE(window().IsConverting());
+      EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+      EXPECT_TRUE(dialog->labelText().startsWith(QStringLiteral("変換中...")))
+          << dialog->labelText().toStdString();
+      whileShown(*dialog);
+    });
+    watcher.start();
+    command();
+    watcher.stop();
+    EXPECT_FALSE(window().IsConverting());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    return shown;
+  }
+
+  static void Cancel(QProgressDialog& dialog) {
+    for (auto* button : dialog.findChildren<QAbstractButton*>()) {
+      if (button->text() == QStringLiteral("中止")) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no 中止 button";
+  }
+};
+
+TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
+  OpenWindowWith(QStringLiteral("short"));
+  const std::string source = Text(3000);
+  window().sourcePane().setText(source);
+  // The pairs that the conversions load, for the expected results.
+  window().actions().convert->trigger();
+  const PairList pairs = window().pairs();
+  ASSERT_EQ(pairs.Count, 301);
+
+  const std::string forward = Converted(source, pairs, ConvertForward);
+  const std::string reverse = Converted(source, pairs, ConvertReverse);
+  const std::string selection = Converted(source, pairs, ConvertSelectionText);
+  ASSERT_NE(forward, reverse);
+  ASSERT_NE(forward, selection);
+
+  const struct {
+    const char* name;
+    std::function<void()> command;
+    std::string result;
+    std::string sourceAfter;
+  } cases[] = {
+      {"forward", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_F5); }, forward, source},
+      {"reverse", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_F5, Qt::ControlModifier); },
+       reverse, source},
+      {"selection",
+       [&] {
+         window().sourcePane().selectAll();
+         window().actions().convertSelection->trigger();
+       },
+       "before", selection},
+  };
+  for (const auto& c : cases) {
+    // As the desktop does when a dialog closes.
+    ReactivateWindow();
+    window().sourcePane().setText(source);
+    window().resultPane().setText("before");
+    const bool shown = RunWatchingProgress(c.command, [&](QProgressDialog&) {
+      // Other commands do nothing meanwhile, and the panes take no typing.
+      window().actions().newText->trigger();
+      window().actions().convertAgain->trigger();
+      window().actions().convert->trigger();
+      EXPECT_TRUE(window().sourcePane().isReadOnly());
+      EXPECT_EQ(window().resultPane().text(), "before");
+    });
+    EXPECT_TRUE(shown) << c.name;
+    EXPECT_TRUE(window().resultPane().text() == c.result) << c.name;
+    EXPECT_TRUE(window().sourcePane().text() == c.sourceAfter) << c.name;
+    EXPECT_FALSE(window().sourcePane().isReadOnly()) << c.name;
+  }
+}
+
+TEST_F(LongConversionTest, CancelChangesNothing) {
+  OpenWindowWith(QStringLiteral("endless"));
+  const std::string source = Text(300);
+  const struct {
+    const char* name;
+    std::function<void()> command;
+  } cases[] = {
+      {"forward", [&] { window().actions().convert->trigger(); }},
+      {"reverse", [&] { window().actions().reverseConvert->trigger(); }},
+      {"selection", [&] { window().actions().convertSelection->trigger(); }},
+  };
+  for (const auto& c : cases) {
+    window().sourcePane().setText(source);
+    window().resultPane().setText("before");
+    QTextCursor cursor = window().sourcePane().textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(20, QTextCursor::KeepAnchor);
+    window().sourcePane().setTextCursor(cursor);
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(RunWatchingProgress(c.command, Cancel)) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << c.name;
+
+    EXPECT_TRUE(window().sourcePane().text() == source) << c.name;
+    EXPECT_EQ(window().resultPane().text(), "before") << c.name;
+    EXPECT_EQ(window().sourcePane().textCursor().selectionStart(), 4) << c.name;
+    EXPECT_EQ(window().sourcePane().textCursor().selectionEnd(), 20) << c.name;
+  }
+
+  // The window works as before afterwards.
+  SelectDictionary(QStringLiteral("short"));
+  window().sourcePane().setText("x");
+  window().actions().convert->trigger();
+  EXPECT_EQ(window().resultPane().text(), "y");
+}
+
+TEST_F(LongConversionTest, ClosingTheWindowCancelsTheConversion) {
+  OpenWindowWith(QStringLiteral("endless"));
+  window().sourcePane().setText(Text(300));
+  window().resultPane().setText("before");
+  EXPECT_TRUE(RunWatchingProgress([&] { window().actions().convert->trigger(); },
+                                  [&](QProgressDialog&) { window().close(); }));
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(window().resultPane().text(), "before");
+}
+
+TEST_F(LongConversionTest, AShortConversionShowsNoProgress) {
+  OpenWindow();  // with the usual delay
+  SelectDictionary(QStringLiteral("short"));
+  window().sourcePane().setText("abc x");
+  EXPECT_FALSE(RunWatchingProgress([&] { QTest::keyClick(&window().sourcePane(), Qt::Key_F5); },
+                                   [](QProgressDialog&) {}));
+  EXPECT_EQ(window().resultPane().text(), Converted("abc x", window().pairs(), ConvertForward));
+}
+
+}  // namespace
+}  // namespace vornel::converter::testing
