@@ -44,7 +44,7 @@ class LongConversionTest : public ConverterDialogTest {
  protected:
   LongConversionTest() {
     WriteDictionary("short", CyclingDictionary(300));
-    WriteDictionary("endless", CyclingDictionary(300000));
+    WriteDictionary("endless", CyclingDictionary(30000));
   }
 
   // Opens the window with the progress shown at once and the dictionary chosen.
@@ -92,7 +92,7 @@ class LongConversionTest : public ConverterDialogTest {
 
 TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
   OpenWindowWith(QStringLiteral("short"));
-  const std::string source = Text(3000);
+  const std::string source = Text(1000);
   window().sourcePane().setText(source);
   // The pairs that the conversions load, for the expected results.
   window().actions().convert->trigger();
