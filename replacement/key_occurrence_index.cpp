@@ -40,7 +40,7 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
   for (std::size_t length : kAnchorBytes<Char>) {
     if (usesLength_[length]) lengths_[lengthCount_++] = length;
   }
-  for (std::size_t l = 0; l < 3; ++l) {
+  for (std::size_t l = 0; l < anchor_detail::kAnchorLengths; ++l) {
     if (l >= lengthCount_) lengths_[l] = lengthCount_ > 0 ? lengths_[lengthCount_ - 1] : 8;
     masks_[l] = anchor_detail::LowBytes(~std::uint64_t{0}, lengths_[l]);
   }

@@ -15,8 +15,47 @@
 
 namespace vornel::replacement {
 
+namespace anchor_detail {
+
+inline bool CanBeginCharacter(char unit) {
+  return (static_cast<unsigned char>(unit) & 0xC0) != 0x80;
+}
+inline bool CanBeginCharacter(char16_t unit) {
+  return unit < 0xDC00 || unit > 0xDFFF;
+}
+
+// Longest first: a key takes the longest anchor it can hold. UTF-8 anchors of 3 and 6 bytes
+// hold one and two Japanese characters exactly. Each length costs one probe at every unit of
+// the text, hence only two.
+template <typename Char>
+inline constexpr std::size_t kAnchorBytes[] = {sizeof(Char) == 1 ? 6 : 4,
+                                               sizeof(Char) == 1 ? 3 : 2};
+inline constexpr std::size_t kAnchorLengths = 2;
+
+// Bit i set when bytes[i] (of 16) is not a UTF-8 continuation byte.
+inline std::uint32_t LeadByteMask(const unsigned char* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // A continuation byte is 10xxxxxx: as a signed byte, below -64 (0xC0).
+  const __m128i continuation = _mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(0xC0)));
+  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(continuation)) & 0xFFFFu;
+#else
+  std::uint32_t mask = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
+inline std::uint64_t LowBytes(std::uint64_t value, std::size_t count) {
+  return count >= 8 ? value : value & ((std::uint64_t{1} << (8 * count)) - 1);
+}
+
+}  // namespace anchor_detail
+
 // Finds where the keys (`from`) of a list of rules occur, all keys in one pass over a piece of
-// text. Each key has an anchor: a run of 3, 6 or 8 bytes (UTF-16: 1, 2 or 4 units) inside the
+// text. Each key has an anchor: a run of 3 or 6 bytes (UTF-16: 1 or 2 units) inside the
 // key, as near its end as it can be, starting on a unit that can begin a character. A pass
 // looks up the runs of those lengths at every such unit in a small bitmap and checks the
 // whole key only where an anchor is known; keys too short for an anchor are reported as such.
@@ -75,49 +114,12 @@ class KeyOccurrenceIndex {
   unsigned bitmapShift_ = 0;
   bool usesLength_[9] = {};
   // The anchor lengths in use, longest first, with their masks; unused places repeat the
-  // last length in use so that the common-case test can always probe three.
-  std::size_t lengths_[3] = {};
-  std::uint64_t masks_[3] = {};
+  // last length in use so that the common-case test can always probe them all.
+  std::size_t lengths_[anchor_detail::kAnchorLengths] = {};
+  std::uint64_t masks_[anchor_detail::kAnchorLengths] = {};
   std::size_t lengthCount_ = 0;
   std::size_t longestKey_ = 0;
 };
-
-namespace anchor_detail {
-
-inline bool CanBeginCharacter(char unit) {
-  return (static_cast<unsigned char>(unit) & 0xC0) != 0x80;
-}
-inline bool CanBeginCharacter(char16_t unit) {
-  return unit < 0xDC00 || unit > 0xDFFF;
-}
-
-// Longest first: a key takes the longest anchor it can hold. UTF-8 anchors of 3 and 6 bytes
-// hold one and two Japanese characters exactly.
-template <typename Char>
-inline constexpr std::size_t kAnchorBytes[] = {8, sizeof(Char) == 1 ? 6 : 4,
-                                               sizeof(Char) == 1 ? 3 : 2};
-
-// Bit i set when bytes[i] (of 16) is not a UTF-8 continuation byte.
-inline std::uint32_t LeadByteMask(const unsigned char* bytes) {
-#if defined(__SSE2__)
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  // A continuation byte is 10xxxxxx: as a signed byte, below -64 (0xC0).
-  const __m128i continuation = _mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(0xC0)));
-  return ~static_cast<std::uint32_t>(_mm_movemask_epi8(continuation)) & 0xFFFFu;
-#else
-  std::uint32_t mask = 0;
-  for (unsigned i = 0; i < 16; ++i) {
-    if ((bytes[i] & 0xC0) != 0x80) mask |= 1u << i;
-  }
-  return mask;
-#endif
-}
-
-inline std::uint64_t LowBytes(std::uint64_t value, std::size_t count) {
-  return count >= 8 ? value : value & ((std::uint64_t{1} << (8 * count)) - 1);
-}
-
-}  // namespace anchor_detail
 
 template <typename Char>
 template <typename Found>
@@ -151,7 +153,7 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
   // The common case in one branch: all lengths hashed from one load, the bitmap bits ORed.
   auto mayBegin = [this](std::uint64_t word) {
     std::uint64_t any = 0;
-    for (std::size_t l = 0; l < 3; ++l) {
+    for (std::size_t l = 0; l < anchor_detail::kAnchorLengths; ++l) {
       const std::uint64_t bit = Hash(word & masks_[l], lengths_[l]) >> bitmapShift_;
       any |= bitmap_[bit / 64] >> (bit % 64);
     }
