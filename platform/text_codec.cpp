@@ -3,7 +3,9 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace vornel::platform {
@@ -68,11 +70,30 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t i) {
 }
 
 // Position of the first byte that does not start a valid UTF-8 character, or npos.
+// Every text read is checked, so the common cases go first: runs of ASCII eight bytes at a
+// time, and three-byte characters (all of Japanese) with a lead byte that needs no range
+// check of the second byte.
 std::size_t FirstInvalidUtf8(std::string_view s) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t size = s.size();
   std::size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
+  while (i < size) {
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
       ++i;
+      continue;
+    }
+    if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && i + 2 < size) {
+      if ((bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80) return i;
+      i += 3;
       continue;
     }
     const std::size_t length = Utf8CharLength(s, i);
