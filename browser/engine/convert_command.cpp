@@ -1,5 +1,7 @@
 #include "browser/engine/convert_command.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -12,6 +14,7 @@ struct ConvertCommand::State {
   SetStatus setStatus;
   ProcessPendingEvents processPendingEvents;
   platform::TextEncoding encoding;
+  RunWork runWork;
   Pairs pairs;
   std::optional<ConvertFailure> lastFailure;
   bool loading = false;
@@ -21,6 +24,16 @@ struct ConvertCommand::State {
   // Bumped by every Run that starts and by Cancel: a Convert whose number is no longer the
   // current one has been cancelled or superseded and must stay silent.
   std::uint64_t generation = 0;
+  // Set when the latest Convert is cancelled or superseded, to stop its work, which may run
+  // on another thread.
+  std::shared_ptr<std::atomic<bool>> stopWork;
+
+  // Cancels the latest Convert: its calls and answers are dropped, its work stops.
+  void EndLatest() {
+    ++generation;
+    if (stopWork) stopWork->store(true);
+    stopWork.reset();
+  }
 };
 
 namespace {
@@ -73,12 +86,22 @@ std::shared_ptr<const Pairs> CopyOfValidPairs(const Pairs& pairs) {
 
 }  // namespace
 
+std::u16string ConvertingStatusWithProgress(std::size_t done, std::size_t total) {
+  const std::size_t percent = total == 0 ? 0 : std::min<std::size_t>(done, total) * 100 / total;
+  std::u16string status(kStatusConverting);
+  status += u' ';
+  for (const char digit : std::to_string(percent)) status += static_cast<char16_t>(digit);
+  status += u'%';
+  return status;
+}
+
 ConvertCommand::ConvertCommand(SetStatus setStatus, ProcessPendingEvents processPendingEvents,
-                               platform::TextEncoding encoding)
+                               platform::TextEncoding encoding, RunWork runWork)
     : state_(std::make_shared<State>()) {
   state_->setStatus = std::move(setStatus);
   state_->processPendingEvents = std::move(processPendingEvents);
   state_->encoding = encoding;
+  state_->runWork = runWork ? std::move(runWork) : RunWork(RunWorkAtOnce);
 }
 
 ConvertCommand::~ConvertCommand() {
@@ -86,7 +109,7 @@ ConvertCommand::~ConvertCommand() {
 }
 
 void ConvertCommand::Cancel() {
-  ++state_->generation;
+  state_->EndLatest();
   state_->document.reset();
 }
 
@@ -117,7 +140,10 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
     if (state->setStatus) state->setStatus(kStatusFailed);
     return;
   }
-  const std::uint64_t generation = ++state->generation;
+  state->EndLatest();
+  const std::uint64_t generation = state->generation;
+  const auto stopWork = std::make_shared<std::atomic<bool>>(false);
+  state->stopWork = stopWork;
   state->document = document;
   state->lastFailure.reset();
   if (state->setStatus) state->setStatus(kStatusConverting);
@@ -144,15 +170,25 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
     return alive && alive->generation == generation;
   };
   auto current = std::make_shared<CurrentConvertDocument>(document, isCurrent);
-  auto pairs = CopyOfValidPairs(state->pairs);
-  ConvertDocument(
-      *current, *pairs,
-      [weakState, generation, current, pairs, fail](std::optional<ConvertFailure> outcome) {
-        const auto alive = weakState.lock();
-        if (!alive || alive->generation != generation) return;
-        if (outcome) return fail(*alive, std::move(*outcome));
-        if (alive->setStatus) alive->setStatus(kStatusConverted);
-      });
+  // The work stops once this Convert is no longer the current one; a runner is only asked
+  // while it is, so a window's runner is never called after the window has gone.
+  RunWork runWork = [runner = state->runWork, stopWork, isCurrent](Work work, WorkDone workDone) {
+    if (!isCurrent()) return;
+    runner(
+        [work = std::move(work), stopWork](const replacement::ProgressFn& progress) {
+          return work([&progress, &stopWork](std::size_t done, std::size_t total) {
+            return !stopWork->load() && progress(done, total);
+          });
+        },
+        std::move(workDone));
+  };
+  ConvertDocument(*current, CopyOfValidPairs(state->pairs), std::move(runWork),
+                  [weakState, generation, current, fail](std::optional<ConvertFailure> outcome) {
+                    const auto alive = weakState.lock();
+                    if (!alive || alive->generation != generation) return;
+                    if (outcome) return fail(*alive, std::move(*outcome));
+                    if (alive->setStatus) alive->setStatus(kStatusConverted);
+                  });
 }
 
 }  // namespace vornel::browser

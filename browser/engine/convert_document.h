@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "browser/engine/convert_failure.h"
 #include "browser/engine/page_document.h"
 #include "browser/engine/pairs.h"
+#include "browser/engine/work_runner.h"
 
 namespace vornel::browser {
 
@@ -19,5 +21,12 @@ using ConvertDocumentDone = std::function<void(std::optional<ConvertFailure>)>;
 // A body is written back even when no pair changed it. done may run before this returns
 // (a document that answers at once) or later; document and pairs must stay alive until then.
 void ConvertDocument(PageDocument& document, const Pairs& pairs, ConvertDocumentDone done);
+
+// The same, with the application of the pairs to the gathered bodies handed to runWork, which
+// may run it on another thread; the work holds the pairs and the bodies itself. When the
+// work stops early, nothing is written and done gets a failure. document must stay alive
+// until done is called (or runWork has dropped it).
+void ConvertDocument(PageDocument& document, std::shared_ptr<const Pairs> pairs, RunWork runWork,
+                     ConvertDocumentDone done);
 
 }  // namespace vornel::browser

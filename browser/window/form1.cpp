@@ -18,6 +18,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 
+#include "browser/window/background_work_runner.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/web_page_document.h"
 #include "platform/dictionary_folder.h"
@@ -59,8 +60,17 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
   setWindowTitle(QStringLiteral("Vornelnav"));
   setWindowIcon(QIcon(QStringLiteral(":/vornelnav/vornelnav.png")));
 
-  convert_ = std::make_unique<ConvertCommand>([this](std::u16string_view text) { setStatus(text); },
-                                              [] { QCoreApplication::processEvents(); });
+  // The pairs are applied on a worker thread, so that a long page leaves the window
+  // responsive; the status line shows how far they have got.
+  workRunner_ = std::make_unique<BackgroundWorkRunner>([this](std::size_t done, std::size_t total) {
+    setStatus(ConvertingStatusWithProgress(done, total));
+  });
+  convert_ = std::make_unique<ConvertCommand>(
+      [this](std::u16string_view text) { setStatus(text); },
+      [] { QCoreApplication::processEvents(); }, platform::TextEncoding::System(),
+      [runner = workRunner_.get()](Work work, WorkDone done) {
+        runner->Run(std::move(work), std::move(done));
+      });
 
   createControls();
   createMenus();
@@ -80,8 +90,10 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
 }
 
 Form1::~Form1() {
-  // Ends this window's part in a running Convert before any control goes away.
+  // Ends this window's part in a running Convert before any control goes away, then stops
+  // and waits for its work on the page.
   convert_.reset();
+  workRunner_.reset();
   document_.reset();
   Form_Unload();
 }

@@ -16,6 +16,7 @@ class QListWidget;
 
 namespace vornel::browser {
 
+class BackgroundWorkRunner;
 class BrowserView;
 
 // One browser window: the dictionary list File1 at the left, the address box Combo1 above
@@ -94,6 +95,8 @@ class Form1 : public QMainWindow {
   bool handlingEnter_ = false;
   // The page as Convert sees it. The command holds it weakly: it lives as long as the window.
   std::shared_ptr<PageDocument> document_;
+  // Applies Convert's pairs to the page on a worker thread; outlives the command.
+  std::unique_ptr<BackgroundWorkRunner> workRunner_;
   std::unique_ptr<ConvertCommand> convert_;
 };
 

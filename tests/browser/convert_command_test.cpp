@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/engine/dictionary_reader.h"
@@ -30,13 +34,13 @@ std::shared_ptr<MemoryDocument> Page(std::u16string body) {
 
 // One browser window's Convert command, with the status texts it has shown.
 struct Window {
-  explicit Window(std::function<void()> processPendingEvents = {})
+  explicit Window(std::function<void()> processPendingEvents = {}, RunWork runWork = {})
       : command(std::make_unique<ConvertCommand>(
             [this](std::u16string_view text) { statuses.push_back(platform::Utf16ToUtf8(text)); },
             [this] {
               if (onPendingEvents) onPendingEvents();
             },
-            kUtf8WithFallback)),
+            kUtf8WithFallback, std::move(runWork))),
         onPendingEvents(std::move(processPendingEvents)) {}
 
   std::vector<std::string> statuses;
@@ -246,6 +250,167 @@ TEST(ConvertCommand, KeepsThePageUntilItHasAnsweredWhenTheWindowLetsGoOfIt) {
   }
   EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
   EXPECT_EQ(*page->root().body, u"b");
+}
+
+// Runs each work on a thread of its own only when the test asks, and then hands its done
+// back on the test's thread, as a window's runner does through its event loop.
+class ThreadRunner {
+ public:
+  RunWork runWork() {
+    return [this](Work work, WorkDone done) {
+      waiting_.push_back({std::move(work), std::move(done)});
+    };
+  }
+  int waiting() const { return static_cast<int>(waiting_.size()); }
+
+  // Runs the oldest waiting work to its end on another thread, then calls its done. Returns
+  // whether the work ran to its end; nothing when none waits.
+  std::optional<bool> RunNext() {
+    if (waiting_.empty()) return std::nullopt;
+    Waiting next = std::move(waiting_.front());
+    waiting_.pop_front();
+    bool finished = false;
+    std::thread worker(
+        [&] { finished = next.work([](std::size_t, std::size_t) { return true; }); });
+    worker.join();
+    next.done(finished);
+    return finished;
+  }
+
+ private:
+  struct Waiting {
+    Work work;
+    WorkDone done;
+  };
+  std::deque<Waiting> waiting_;
+};
+
+Node Frameset(std::vector<Node> frames) {
+  Node node;
+  node.frames = std::move(frames);
+  return node;
+}
+
+Node Body(std::u16string body) {
+  Node node;
+  node.body = std::move(body);
+  return node;
+}
+
+TEST(ConvertCommand, ApplyingThePairsOnAnotherThreadGivesTheSameOutcomes) {
+  TemporaryFolder folder;
+  const auto chain = folder.Write("chain.dic", "a b\r\nb c\r\nx <y>\r\n");
+  const auto empty = folder.Write("empty.dic", "# nothing\r\n");
+  Node unreachable = Body(u"a");
+  unreachable.reachable = false;
+  Node unwritable = Body(u"b");
+  unwritable.bodyWritable = false;
+  const struct {
+    const char* name;
+    std::filesystem::path dictionary;
+    Node page;
+  } cases[] = {
+      {"plain page", chain, Body(u"<p>abx</p>")},
+      {"nested frames", chain, Frameset({Body(u"a"), Frameset({Body(u"b"), Body(u"xa")})})},
+      {"unreachable frame", chain, Frameset({Body(u"a"), unreachable, Body(u"a")})},
+      {"unwritable body", chain, Frameset({Body(u"a"), unwritable, Body(u"a")})},
+      {"no pairs", empty, Body(u"abx")},
+  };
+  for (const auto& c : cases) {
+    Window atOnce;
+    const auto expected = std::make_shared<MemoryDocument>(c.page);
+    atOnce.command->Run(c.dictionary, expected);
+
+    ThreadRunner runner;
+    Window threaded({}, runner.runWork());
+    const auto page = std::make_shared<MemoryDocument>(c.page);
+    threaded.command->Run(c.dictionary, page);
+    EXPECT_EQ(threaded.statuses, (Statuses{kConverting})) << c.name;
+    EXPECT_EQ(page->writeCount(), 0) << c.name;
+    EXPECT_EQ(runner.RunNext(), true) << c.name;
+    EXPECT_EQ(runner.RunNext(), std::nullopt) << c.name;
+
+    EXPECT_EQ(threaded.statuses, atOnce.statuses) << c.name;
+    EXPECT_EQ(page->writeCount(), expected->writeCount()) << c.name;
+    std::vector<const Node*> left{&page->root()};
+    std::vector<const Node*> right{&expected->root()};
+    while (!left.empty()) {
+      const Node* l = left.back();
+      const Node* r = right.back();
+      left.pop_back();
+      right.pop_back();
+      EXPECT_EQ(l->body, r->body) << c.name;
+      ASSERT_EQ(l->frames.size(), r->frames.size()) << c.name;
+      for (std::size_t i = 0; i < l->frames.size(); ++i) {
+        left.push_back(&l->frames[i]);
+        right.push_back(&r->frames[i]);
+      }
+    }
+  }
+}
+
+TEST(ConvertCommand, CancelOrAClosedWindowStopsTheWorkAndLeavesThePageAlone) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a b\r\n");
+  for (const bool closeWindow : {false, true}) {
+    ThreadRunner runner;
+    Window window({}, runner.runWork());
+    const auto page = Page(u"a");
+    window.command->Run(dictionary, page);
+    ASSERT_EQ(runner.waiting(), 1);
+    if (closeWindow) {
+      window.command.reset();
+    } else {
+      window.command->Cancel();
+    }
+    EXPECT_EQ(runner.RunNext(), false) << closeWindow;
+    EXPECT_EQ(window.statuses, (Statuses{kConverting})) << closeWindow;
+    EXPECT_EQ(page->writeCount(), 0) << closeWindow;
+    EXPECT_EQ(*page->root().body, u"a") << closeWindow;
+  }
+}
+
+TEST(ConvertCommand, ALaterConvertStopsTheWorkOfAnEarlierOne) {
+  TemporaryFolder folder;
+  const auto first = folder.Write("first.dic", "a b\r\n");
+  const auto second = folder.Write("second.dic", "a c\r\n");
+  ThreadRunner runner;
+  Window window({}, runner.runWork());
+  const auto page = Page(u"a");
+  window.command->Run(first, page);
+  window.command->Run(second, page);
+  ASSERT_EQ(runner.waiting(), 2);
+  EXPECT_EQ(runner.RunNext(), false);
+  EXPECT_EQ(runner.RunNext(), true);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"c");
+  EXPECT_EQ(page->writeCount(), 1);
+}
+
+TEST(ConvertCommand, AWorkOfAConvertSupersededWhileThePageAnsweredIsNeverStarted) {
+  TemporaryFolder folder;
+  const auto first = folder.Write("first.dic", "a b\r\n");
+  const auto second = folder.Write("second.dic", "a c\r\n");
+  ThreadRunner runner;
+  Window window({}, runner.runWork());
+  const auto page = Page(u"a");
+  page->SetDeferredAnswers(true);
+  window.command->Run(first, page);
+  window.command->Run(second, page);
+  int works = 0;
+  while (page->AnswerNext() || (runner.RunNext() && ++works > 0)) {
+  }
+  EXPECT_EQ(works, 1);
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"c");
+  EXPECT_EQ(page->writeCount(), 1);
+}
+
+TEST(ConvertingStatusWithProgress, ShowsWholePercentRoundedDown) {
+  EXPECT_EQ(ConvertingStatusWithProgress(2, 5), u"変換中... 40%");
+  EXPECT_EQ(ConvertingStatusWithProgress(0, 0), u"変換中... 0%");
+  EXPECT_EQ(ConvertingStatusWithProgress(2, 3), u"変換中... 66%");
+  EXPECT_EQ(ConvertingStatusWithProgress(7, 7), u"変換中... 100%");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include "browser/engine/apply_pairs.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/web_engine_setup.h"
 #include "tests/nav/loopback_server.h"
@@ -308,6 +309,69 @@ TEST_F(Form1Test, ClosingTheWindowWhileAPageScriptIsPendingEndsCleanly) {
   EXPECT_EQ(browser::Form1::WindowCount(), 0);
 
   // A later window works as usual, after whatever answer was still under way.
+  openWindow();
+  ASSERT_TRUE(setHtml("<body>cat</body>"));
+  EXPECT_EQ(convertWith("c.dic"), ConvertedStatus());
+  EXPECT_EQ(BodiesOf(page()), QStringList{"dog"});
+}
+
+// a -> b, b -> c, c -> a again and again: every pair rewrites a third of the page, so the
+// pairs take long enough to be watched (and would take many seconds to the end).
+std::string CyclingDictionary(int pairs) {
+  const char* const cycle[] = {"a b\r\n", "b c\r\n", "c a\r\n"};
+  std::string lines;
+  for (int i = 0; i < pairs; ++i) lines += cycle[i % 3];
+  return lines;
+}
+
+QString LongBody() {
+  return QStringLiteral("abc ").repeated(25000);
+}
+
+bool ShowsConvertProgress(const QString& status) {
+  return status.startsWith(ConvertingStatus() + ' ') && status.endsWith('%');
+}
+
+class LongConvertTest : public Form1Test {
+ protected:
+  void SetUp() override {
+    Form1Test::SetUp();
+    writeDictionary("long.dic", CyclingDictionary(10000));
+    writeDictionary("short.dic", CyclingDictionary(31));
+    openWindow();
+    ASSERT_TRUE(setHtml("<body>" + LongBody() + "</body>"));
+  }
+
+  // Starts Convert with long.dic and waits until its pairs are being applied to the page.
+  bool StartLongConvert() {
+    file1()->setCurrentItem(file1()->findItems("long.dic", Qt::MatchExactly).first());
+    menuAction("mnuReplace")->trigger();
+    return QTest::qWaitFor([&] { return ShowsConvertProgress(status()); }, kWaitMs);
+  }
+};
+
+TEST_F(LongConvertTest, ALongPageGetsTheUsualResult) {
+  const QStringList before = BodiesOf(page());
+  ASSERT_EQ(before.size(), 1);
+  EXPECT_EQ(convertWith("short.dic"), ConvertedStatus());
+  std::u16string expected = before.first().toStdU16String();
+  browser::ApplyPairs(expected, window->pairs());
+  EXPECT_EQ(BodiesOf(page()), QStringList{QString::fromStdU16String(expected)});
+}
+
+TEST_F(LongConvertTest, ALaterConvertStopsTheLongOneWhichNeverWrites) {
+  ASSERT_TRUE(StartLongConvert()) << status().toStdString();
+  EXPECT_EQ(convertWith("c.dic"), ConvertedStatus());
+  // Only the later Convert changed the page: cat dog leaves the body as it was.
+  EXPECT_EQ(BodiesOf(page()), QStringList{LongBody()});
+}
+
+TEST_F(LongConvertTest, ClosingTheWindowWhileThePairsApplyEndsCleanly) {
+  ASSERT_TRUE(StartLongConvert()) << status().toStdString();
+  window->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs));
+  EXPECT_EQ(browser::Form1::WindowCount(), 0);
+
   openWindow();
   ASSERT_TRUE(setHtml("<body>cat</body>"));
   EXPECT_EQ(convertWith("c.dic"), ConvertedStatus());
