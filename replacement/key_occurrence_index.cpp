@@ -57,7 +57,7 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
       ++j;
     }
     const std::uint64_t hash = Hash(anchors_[i].value, anchors_[i].bytes);
-    const std::uint64_t bit = hash >> bitmapShift_;
+    const std::uint64_t bit = BitmapBit(anchors_[i].value, anchors_[i].bytes);
     bitmap_[bit / 64] |= std::uint64_t{1} << (bit % 64);
     std::uint64_t s = hash & slotMask_;
     while (slots_[s].count != 0) s = (s + 1) & slotMask_;

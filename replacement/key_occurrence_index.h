@@ -100,8 +100,13 @@ class KeyOccurrenceIndex {
     return x ^ (x >> 31);
   }
   const Slot* Find(std::uint64_t value, std::size_t bytes, std::uint64_t hash) const;
-  bool BitmapHas(std::uint64_t hash) const {
-    const std::uint64_t bit = hash >> bitmapShift_;
+  // The bitmap takes the top bits of a plain product, a different multiplier per length:
+  // fewer steps than Hash, which matters as every unit of the text is probed.
+  std::uint64_t BitmapBit(std::uint64_t value, std::size_t bytes) const {
+    return (value * (0x9E3779B97F4A7C15ULL + 2 * bytes)) >> bitmapShift_;
+  }
+  bool BitmapHas(std::uint64_t value, std::size_t bytes) const {
+    const std::uint64_t bit = BitmapBit(value, bytes);
     return ((bitmap_[bit / 64] >> (bit % 64)) & 1) != 0;
   }
 
@@ -134,9 +139,8 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
       const std::size_t length = lengths_[l];
       if (length > left) continue;
       const std::uint64_t value = anchor_detail::LowBytes(word, length);
-      const std::uint64_t hash = Hash(value, length);
-      if (!BitmapHas(hash)) continue;
-      const Slot* slot = Find(value, length, hash);
+      if (!BitmapHas(value, length)) continue;
+      const Slot* slot = Find(value, length, Hash(value, length));
       if (slot == nullptr) continue;
       for (std::uint32_t i = slot->first; i < slot->first + slot->count; ++i) {
         const Anchor& anchor = anchors_[i];
@@ -154,7 +158,7 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
   auto mayBegin = [this](std::uint64_t word) {
     std::uint64_t any = 0;
     for (std::size_t l = 0; l < anchor_detail::kAnchorLengths; ++l) {
-      const std::uint64_t bit = Hash(word & masks_[l], lengths_[l]) >> bitmapShift_;
+      const std::uint64_t bit = BitmapBit(word & masks_[l], lengths_[l]);
       any |= bitmap_[bit / 64] >> (bit % 64);
     }
     return (any & 1) != 0;

@@ -1,6 +1,9 @@
 #include "replacement/rule_applier.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -14,6 +17,7 @@ namespace {
 constexpr std::size_t kPairSlotBits = 16;
 constexpr std::size_t kTrimAboveTextBytes = std::size_t{1} << 20;
 constexpr std::uint32_t kNowhere = 0xFFFFFFFF;
+constexpr std::size_t kTwoThreadScanBytes = std::size_t{1} << 20;
 // Small enough that rewriting a chunk for a rare key is cheap, large enough that the chunk
 // list stays short.
 constexpr std::size_t kDefaultChunkBytes = 8 << 10;
@@ -37,9 +41,47 @@ RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),
       candidates_(rules.size()),
       boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0) {
-  for (std::uint32_t id : text_.Order()) ScanForLaterKeys(id, 0, text_.Content(id).size(), 0);
+  ScanWholeText();
   RebuildPositions();
   NoteBoundaryPairs();
+}
+
+template <typename Char>
+void RuleApplier<Char>::ScanWholeText() {
+  const std::vector<std::uint32_t>& order = text_.Order();
+  std::size_t mine = order.size();
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> helperFound;  // rule, chunk
+  std::thread helper;
+  // The first pass reads the whole text, so on a large text a second core takes the second
+  // half. Only reads are shared; the helper's findings are merged once it is done.
+  if (textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
+      std::thread::hardware_concurrency() >= 2) {
+    try {
+      helper = std::thread([this, &order, &helperFound, from = order.size() / 2] {
+        std::vector<std::uint32_t> last(rules_.size(), kNowhere);
+        for (std::size_t k = from; k < order.size(); ++k) {
+          const std::uint32_t id = order[k];
+          const View content = text_.Content(id);
+          index_.Scan(content, 0, content.size(), 0, [&](std::size_t rule) {
+            if (last[rule] != id) {
+              last[rule] = id;
+              helperFound.emplace_back(static_cast<std::uint32_t>(rule), id);
+            }
+          });
+        }
+      });
+      mine = order.size() / 2;
+    } catch (const std::system_error&) {
+      mine = order.size();  // no thread to be had: scan it all here
+    }
+  }
+  for (std::size_t k = 0; k < mine; ++k) {
+    ScanForLaterKeys(order[k], 0, text_.Content(order[k]).size(), 0);
+  }
+  if (helper.joinable()) {
+    helper.join();
+    for (const auto& [rule, id] : helperFound) NoteCandidate(rule, id);
+  }
 }
 
 template <typename Char>
@@ -67,6 +109,15 @@ void RuleApplier<Char>::NoteBoundaryPairs() {
     left = content.back();
     haveLeft = true;
   }
+}
+
+template <typename Char>
+void RuleApplier<Char>::NotePair(std::uint32_t leftId, std::uint32_t rightId) {
+  const View left = text_.Content(leftId);
+  const View right = text_.Content(rightId);
+  if (left.empty() || right.empty()) return;
+  const std::uint32_t slot = PairSlot(left.back(), right.front());
+  boundaryPairs_[slot / 64] |= std::uint64_t{1} << (slot % 64);
 }
 
 template <typename Char>
@@ -172,6 +223,7 @@ std::size_t RuleApplier<Char>::ReplaceInsideChunk(std::uint32_t id, View from, V
     }
   }
   changed_ = true;
+  changedIds_.push_back(id);
   if (text_.Content(id).empty()) emptied_ = true;
   return rest;
 }
@@ -213,11 +265,13 @@ void RuleApplier<Char>::ReplaceAcrossBoundary(std::size_t k, std::size_t scanFro
   text_.AssignContent(id, scratch_);
   ScanForLaterKeys(id, insertAt, insertAt + to.size());
   changed_ = true;
+  changedIds_.push_back(id);
   if (text_.Content(id).empty()) emptied_ = true;
   std::size_t consume = length - (tailLength - start);
   for (std::size_t j = next; consume > 0 && j < order.size(); ++j) {
     const std::size_t dropped = std::min(consume, text_.Content(order[j]).size());
     text_.DropFront(order[j], dropped);
+    changedIds_.push_back(order[j]);
     consume -= dropped;
     if (text_.Content(order[j]).empty()) emptied_ = true;
   }
@@ -238,8 +292,19 @@ void RuleApplier<Char>::AfterChange() {
   }
   for (std::uint32_t id : newIds_) ScanForLaterKeys(id, 0, text_.Content(id).size());
   if (!newIds_.empty()) orderChanged = true;
-  if (orderChanged) RebuildPositions();
-  NoteBoundaryPairs();
+  if (orderChanged) {
+    RebuildPositions();
+    NoteBoundaryPairs();
+  } else {
+    // Only the boundaries beside a changed chunk can hold a new pair.
+    const auto& order = text_.Order();
+    for (std::uint32_t id : changedIds_) {
+      const std::size_t k = positionOf_[id];
+      if (k > 0) NotePair(order[k - 1], id);
+      if (k + 1 < order.size()) NotePair(id, order[k + 1]);
+    }
+  }
+  changedIds_.clear();
   changed_ = false;
   emptied_ = false;
 }

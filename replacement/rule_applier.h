@@ -33,6 +33,8 @@ class RuleApplier {
   void Finish();
 
  private:
+  // Notes, for every rule, the chunks of the text as it stands that hold its key.
+  void ScanWholeText();
   bool MayCrossBoundary(View key) const;
   // Replaces the occurrences lying wholly inside the chunk. Returns where, in the new
   // content, the unscanned rest begins.
@@ -49,6 +51,8 @@ class RuleApplier {
                         std::size_t firstRule);
   void NoteCandidate(std::size_t rule, std::uint32_t id);
   void NoteBoundaryPairs();
+  // Notes the pair of units across the boundary between two chunks that follow each other.
+  void NotePair(std::uint32_t leftId, std::uint32_t rightId);
   static std::uint32_t PairSlot(Char left, Char right);
   void RebuildPositions();
   void AfterChange();
@@ -67,6 +71,7 @@ class RuleApplier {
   String window_;
   std::vector<std::size_t> insertedAt_;
   std::vector<std::uint32_t> newIds_;
+  std::vector<std::uint32_t> changedIds_;
   bool changed_ = false;
   bool emptied_ = false;
 };
