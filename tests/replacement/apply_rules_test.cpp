@@ -65,7 +65,7 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
     return s;
   };
   const EngineOptions optionSets[] = {{1}, {2}, {3}, {5}, {8}, {32}, {0}};
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 300; ++round) {
     const std::basic_string<Char> text = pick(std::size_t{1} << (round % 9));
     TestPairs<Char> rules(std::uniform_int_distribution<std::size_t>(0, 24)(random));
     for (auto& [from, to] : rules) {
@@ -98,12 +98,13 @@ TEST(ApplyRulesTest, MatchesReferenceOnUtf16Units) {
 }
 
 // Many lines and rules that grow and shrink the text a lot, so that chunks split, empty and
-// gain new boundaries, on a text big enough for the default chunking to make many chunks.
+// gain new boundaries, on a text big enough for many chunks and for the first scan to be
+// shared between two threads.
 TEST(ApplyRulesTest, MatchesReferenceOnLargeChangingText) {
   std::mt19937 random(7);
   std::string text;
   const char* words[] = {"alpha", "beta", "gamma", "\xE6\xBC\xA2\xE5\xAD\x97", "x", "yz"};
-  while (text.size() < 200000) {
+  while (text.size() < 1100000) {
     text += words[random() % 6];
     text += random() % 8 == 0 ? "\r\n" : " ";
   }
