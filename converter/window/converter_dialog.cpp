@@ -193,7 +193,7 @@ void ConverterDialog::RunConversion(ConversionOrder order) {
   if (IsConverting()) return;
   if (!LoadSelectedDictionaryOrTell()) return;
   // The worker reads pairs_ and the text owned here; neither changes until it has ended,
-  // since every command waits for it.
+  // since every command does nothing until it has ended.
   switch (order) {
     case ConversionOrder::Forward: {
       std::string text = sourcePane_->text();
