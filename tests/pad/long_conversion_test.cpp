@@ -40,6 +40,25 @@ std::string Converted(std::string text, const PairList& pairs,
   return text;
 }
 
+// Calls back for every progress dialog that is shown while it exists.
+class ShowWatcher : public QObject {
+ public:
+  explicit ShowWatcher(std::function<void(QProgressDialog&)> shown) : shown_(std::move(shown)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~ShowWatcher() override { QApplication::instance()->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* dialog = qobject_cast<QProgressDialog*>(watched)) shown_(*dialog);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QProgressDialog&)> shown_;
+};
+
 class LongConversionTest : public ConverterDialogTest {
  protected:
   LongConversionTest() {
@@ -54,29 +73,29 @@ class LongConversionTest : public ConverterDialogTest {
     SelectDictionary(dictionary);
   }
 
-  // Runs the command; calls whileShown once, as soon as the progress dialog shows.
-  // Returns whether it showed.
+  // Runs the command; calls whenShown as the progress dialog shows (on its show event, so
+  // however fast the conversion). Returns whether it showed.
   bool RunWatchingProgress(const std::function<void()>& command,
-                           const std::function<void(QProgressDialog&)>& whileShown) {
+                           const std::function<void(QProgressDialog&)>& whenShown) {
     bool shown = false;
-    QTimer watcher;
-    watcher.setInterval(5);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || shown) return;
+    ShowWatcher watcher([&](QProgressDialog& dialog) {
+      if (shown) return;
       shown = true;
       EXPECT_TRUE(window().IsConverting());
-      EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-      EXPECT_TRUE(dialog->labelText().startsWith(QStringLiteral("変換中...")))
-          << dialog->labelText().toStdString();
-      whileShown(*dialog);
+      EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+      EXPECT_TRUE(dialog.labelText().startsWith(QStringLiteral("変換中...")))
+          << dialog.labelText().toStdString();
+      whenShown(dialog);
     });
-    watcher.start();
     command();
-    watcher.stop();
     EXPECT_FALSE(window().IsConverting());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     return shown;
+  }
+
+  // Presses "中止" once the dialog is up, from the window's events.
+  static void CancelOnceUp(QProgressDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] { Cancel(dialog); });
   }
 
   static void Cancel(QProgressDialog& dialog) {
@@ -161,7 +180,7 @@ TEST_F(LongConversionTest, CancelChangesNothing) {
     window().sourcePane().setTextCursor(cursor);
 
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(RunWatchingProgress(c.command, Cancel)) << c.name;
+    EXPECT_TRUE(RunWatchingProgress(c.command, CancelOnceUp)) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << c.name;
 
     EXPECT_TRUE(window().sourcePane().text() == source) << c.name;
@@ -181,8 +200,9 @@ TEST_F(LongConversionTest, ClosingTheWindowCancelsTheConversion) {
   OpenWindowWith(QStringLiteral("endless"));
   window().sourcePane().setText(Text(300));
   window().resultPane().setText("before");
-  EXPECT_TRUE(RunWatchingProgress([&] { window().actions().convert->trigger(); },
-                                  [&](QProgressDialog&) { window().close(); }));
+  EXPECT_TRUE(RunWatchingProgress(
+      [&] { window().actions().convert->trigger(); },
+      [&](QProgressDialog&) { QTimer::singleShot(0, &window(), [&] { window().close(); }); }));
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(window().resultPane().text(), "before");
 }
