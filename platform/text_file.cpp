@@ -121,8 +121,16 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
 }
 
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding) {
-  const std::string bytes = ReadFileBytes(path);
-  return DecodeFile(path, bytes, ResolveDecoding(bytes, encoding));
+  std::string bytes = ReadFileBytes(path);
+  const CodePage codePage = ResolveDecoding(bytes, encoding);
+  // With the fallback, choosing UTF-8 means the bytes were just found valid: without a byte
+  // order mark they are the text already, and a large file is neither checked nor copied
+  // a second time.
+  if (codePage == CodePage::Utf8 && encoding.fallbackToCp932 &&
+      !std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+    return bytes;
+  }
+  return DecodeFile(path, bytes, codePage);
 }
 
 void WriteFileReplacing(const std::filesystem::path& requestedPath, std::string_view bytes) {
