@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "cli/browser_rules.h"
 #include "cli/dictionary_argument.h"
@@ -82,8 +83,14 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
     std::string text = fromStandardInput ? ReadStandardInput(standardInput, encoding)
                                          : platform::ReadTextFile(input, encoding);
     convert(text);
-    output += EncodeForOutput(text, encoding.codePage,
-                              fromStandardInput ? std::string(kStandardInputName) : input);
+    std::string encoded = EncodeForOutput(
+        text, encoding.codePage, fromStandardInput ? std::string(kStandardInputName) : input);
+    // One input (the usual case) is handed over whole instead of copied once more.
+    if (output.empty()) {
+      output = std::move(encoded);
+    } else {
+      output += encoded;
+    }
   }
   return output;
 }
