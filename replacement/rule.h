@@ -21,7 +21,7 @@ using ProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
 // Tuning of the engine. The defaults suit every caller; tests use tiny chunks to make
 // matches cross chunk boundaries often.
 struct EngineOptions {
-  // Units per chunk of the working text; 0 chooses from the text's length.
+  // Units per chunk of the working text; 0 takes the default of 8 KiB.
   std::size_t chunkUnits = 0;
 };
 

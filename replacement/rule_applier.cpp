@@ -1,6 +1,7 @@
 #include "replacement/rule_applier.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -51,23 +52,28 @@ void RuleApplier<Char>::ScanWholeText() {
   const std::vector<std::uint32_t>& order = text_.Order();
   std::size_t mine = order.size();
   std::vector<std::pair<std::uint32_t, std::uint32_t>> helperFound;  // rule, chunk
+  std::exception_ptr helperError;
   std::thread helper;
   // The first pass reads the whole text, so on a large text a second core takes the second
   // half. Only reads are shared; the helper's findings are merged once it is done.
   if (textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
       std::thread::hardware_concurrency() >= 2) {
     try {
-      helper = std::thread([this, &order, &helperFound, from = order.size() / 2] {
-        std::vector<std::uint32_t> last(rules_.size(), kNowhere);
-        for (std::size_t k = from; k < order.size(); ++k) {
-          const std::uint32_t id = order[k];
-          const View content = text_.Content(id);
-          index_.Scan(content, 0, content.size(), 0, [&](std::size_t rule) {
-            if (last[rule] != id) {
-              last[rule] = id;
-              helperFound.emplace_back(static_cast<std::uint32_t>(rule), id);
-            }
-          });
+      helper = std::thread([this, &order, &helperFound, &helperError, from = order.size() / 2] {
+        try {
+          std::vector<std::uint32_t> last(rules_.size(), kNowhere);
+          for (std::size_t k = from; k < order.size(); ++k) {
+            const std::uint32_t id = order[k];
+            const View content = text_.Content(id);
+            index_.Scan(content, 0, content.size(), 0, [&](std::size_t rule) {
+              if (last[rule] != id) {
+                last[rule] = id;
+                helperFound.emplace_back(static_cast<std::uint32_t>(rule), id);
+              }
+            });
+          }
+        } catch (...) {
+          helperError = std::current_exception();  // out of memory: passed on to the caller
         }
       });
       mine = order.size() / 2;
@@ -75,11 +81,17 @@ void RuleApplier<Char>::ScanWholeText() {
       mine = order.size();  // no thread to be had: scan it all here
     }
   }
-  for (std::size_t k = 0; k < mine; ++k) {
-    ScanForLaterKeys(order[k], 0, text_.Content(order[k]).size(), 0);
+  try {
+    for (std::size_t k = 0; k < mine; ++k) {
+      ScanForLaterKeys(order[k], 0, text_.Content(order[k]).size(), 0);
+    }
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
   }
   if (helper.joinable()) {
     helper.join();
+    if (helperError) std::rethrow_exception(helperError);
     for (const auto& [rule, id] : helperFound) NoteCandidate(rule, id);
   }
 }
