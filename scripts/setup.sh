@@ -8,7 +8,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-noto-cjk xvfb xauth imagemagick
-  python3 perl hyperfine locales
+  python3 perl hyperfine time locales
 )
 
 missing=()
