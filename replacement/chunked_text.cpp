@@ -105,11 +105,21 @@ void ChunkedText<Char>::WriteBack() {
   for (std::uint32_t id : order_) {
     if (!chunks_[id].isView) ownedUnits += chunks_[id].owned.size();
   }
-  if (total > text_.size() && ownedUnits * 2 >= total) {
-    AssembleFresh(total);
+  if (total > text_.size()) {
+    if (ownedUnits * 2 >= total) {
+      AssembleFresh(total);
+    } else {
+      // Growing the string would copy it once and the moves below a second time: the pieces
+      // go straight into a new one instead.
+      String result;
+      result.reserve(total);
+      for (std::uint32_t id : order_) result.append(Content(id));
+      text_.swap(result);
+      chunks_.clear();
+      order_.clear();
+    }
     return;
   }
-  if (total > text_.size()) text_.resize(total);
   Char* base = text_.data();
   // Views keep their order, so moving the left-moving ones first from the left, then the
   // right-moving ones from the right, never overwrites a view before it has moved.
