@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/utf8_check.h"
+
 namespace vornel::platform {
 namespace {
 
@@ -41,62 +43,6 @@ Converter OpenStrictConverter(CodePage codePage) {
                         &status);
   ucnv_setFallback(converter.get(), false);
   return converter;
-}
-
-// Length of the valid UTF-8 character at s[i], or 0 when the bytes there are not one.
-std::size_t Utf8CharLength(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  char32_t minimum;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-// Position of the first byte that does not start a valid UTF-8 character, or npos.
-// Every text read is checked, so the common cases go first: runs of ASCII eight bytes at a
-// time, and three-byte characters (all of Japanese) with a lead byte that needs no range
-// check of the second byte.
-std::size_t FirstInvalidUtf8(std::string_view s) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
-  const std::size_t size = s.size();
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      for (std::uint64_t word; i + 8 <= size; i += 8) {
-        std::memcpy(&word, bytes + i, sizeof word);
-        if ((word & 0x8080808080808080ULL) != 0) break;
-      }
-      continue;
-    }
-    if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && i + 2 < size) {
-      if ((bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80) return i;
-      i += 3;
-      continue;
-    }
-    const std::size_t length = Utf8CharLength(s, i);
-    if (length == 0) return i;
-    i += length;
-  }
-  return std::string_view::npos;
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
