@@ -29,8 +29,10 @@ std::string ReadStandardInput(std::istream& input, const platform::TextEncoding&
   }
 }
 
-std::string EncodeForOutput(const std::string& text, platform::CodePage codePage,
+std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
                             const std::string& inputName) {
+  // The converted text is UTF-8 already: handed over, not copied.
+  if (codePage == platform::CodePage::Utf8) return std::move(text);
   try {
     return platform::EncodeFromUtf8(text, codePage);
   } catch (const platform::EncodeError& error) {
@@ -83,8 +85,9 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
     std::string text = fromStandardInput ? ReadStandardInput(standardInput, encoding)
                                          : platform::ReadTextFile(input, encoding);
     convert(text);
-    std::string encoded = EncodeForOutput(
-        text, encoding.codePage, fromStandardInput ? std::string(kStandardInputName) : input);
+    std::string encoded =
+        EncodeForOutput(std::move(text), encoding.codePage,
+                        fromStandardInput ? std::string(kStandardInputName) : input);
     // One input (the usual case) is handed over whole instead of copied once more.
     if (output.empty()) {
       output = std::move(encoded);

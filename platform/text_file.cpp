@@ -62,7 +62,24 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
 
   std::string bytes;
-  if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
+  if (S_ISREG(status.st_mode) && status.st_size > 0) {
+    // A regular file is read straight into a string of its size: one copy, and no buffer
+    // that grows. The size is only a hint: a file that shrinks or grows meanwhile is still
+    // read to its end.
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+      const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        throw FileError::FromErrno(path, errno);
+      }
+      if (count == 0) break;
+      filled += static_cast<std::size_t>(count);
+    }
+    bytes.resize(filled);
+    if (filled < static_cast<std::size_t>(status.st_size)) return bytes;
+  }
   char buffer[1 << 16];
   for (;;) {
     const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
@@ -123,14 +140,14 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding) {
   std::string bytes = ReadFileBytes(path);
   const CodePage codePage = ResolveDecoding(bytes, encoding);
-  // With the fallback, choosing UTF-8 means the bytes were just found valid: without a byte
-  // order mark they are the text already, and a large file is neither checked nor copied
-  // a second time.
-  if (codePage == CodePage::Utf8 && encoding.fallbackToCp932 &&
-      !std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
-    return bytes;
+  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, codePage);
+  // Valid UTF-8 is the text already: it is handed over instead of copied. With the fallback,
+  // choosing UTF-8 means the bytes were just found valid, so they are checked only once.
+  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, codePage);
+  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+    bytes.erase(0, kUtf8ByteOrderMark.size());
   }
-  return DecodeFile(path, bytes, codePage);
+  return bytes;
 }
 
 void WriteFileReplacing(const std::filesystem::path& requestedPath, std::string_view bytes) {
@@ -170,7 +187,8 @@ void WriteFileReplacing(const std::filesystem::path& requestedPath, std::string_
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::fsync(file.get()) != 0 || file.Close() != 0) throw fail(errno);
+  // The data and the size reach the disk before the rename makes them the file's contents.
+  if (::fdatasync(file.get()) != 0 || file.Close() != 0) throw fail(errno);
   if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
 }
 
