@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file_error.h"
+#include "platform/memory_prefault.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {
@@ -66,6 +67,8 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     // A regular file is read straight into a string of its size: one copy, and no buffer
     // that grows. The size is only a hint: a file that shrinks or grows meanwhile is still
     // read to its end.
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    PrefaultForWriting(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
