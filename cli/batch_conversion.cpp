@@ -1,8 +1,8 @@
 #include "cli/batch_conversion.h"
 
-#include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "cli/browser_rules.h"
 #include "cli/dictionary_argument.h"
@@ -15,7 +15,15 @@ namespace vornel::cli {
 namespace {
 
 std::string ReadStandardInput(std::istream& input, const platform::TextEncoding& encoding) {
-  std::string bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+  // Read in large blocks: a character at a time costs more than the whole conversion.
+  std::string bytes;
+  std::vector<char> block(std::size_t{1} << 16);
+  for (;;) {
+    input.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const std::streamsize count = input.gcount();
+    if (count > 0) bytes.append(block.data(), static_cast<std::size_t>(count));
+    if (!input) break;
+  }
   if (input.bad()) {
     throw RunError(std::string(kStandardInputName) + ": 読み込みに失敗しました。");
   }

@@ -130,6 +130,24 @@ TEST_F(VornelBinaryTest, ReadsDictionariesPastTheInitialCapacity) {
   EXPECT_EQ(outcome.standardOutput, "(0)(4998)(4999)(5999)");
 }
 
+TEST_F(VornelBinaryTest, ConvertsLargeInputsWhole) {
+  folder_.Write("dic/kana.dic", "か\tカ\n");
+  std::string input;
+  std::string expected;
+  for (int i = 0; input.size() < (std::size_t{3} << 20); ++i) {
+    input += "かな" + std::to_string(i) + "\r\n";
+    expected += "カな" + std::to_string(i) + "\r\n";
+  }
+  folder_.Write("large.txt", input);
+  for (const auto& [arguments, standardInput] :
+       {std::pair<std::vector<std::string>, std::string>{{"kana"}, input},
+        {{"kana", "large.txt"}, ""}}) {
+    const VornelOutcome outcome = Run(arguments, standardInput);
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+    EXPECT_TRUE(outcome.standardOutput == expected) << outcome.standardOutput.size();
+  }
+}
+
 TEST_F(VornelBinaryTest, KeepsLineBreaksAndInsertsEscapedOnes) {
   folder_.Write("dic/break.dic", "。\t。\\n\n");
   const std::string input =

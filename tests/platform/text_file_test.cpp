@@ -49,6 +49,38 @@ TEST(TextModeLines, UnreadableBytesAreAFileErrorNamingTheOffset) {
   }
 }
 
+// Large files too: they are read straight into place and checked in blocks.
+TEST(ReadTextFile, KeepsValidUtf8WithoutItsByteOrderMarkAndNamesTheFirstBadByte) {
+  TemporaryFolder folder;
+  std::string large;
+  while (large.size() < (std::size_t{3} << 20)) large += "漢字かなASCII words、。\r\n";
+  const TextEncoding system{CodePage::Utf8, true};
+  const TextEncoding exactly = TextEncoding::Exactly(CodePage::Utf8);
+  for (const TextEncoding& encoding : {system, exactly}) {
+    for (const std::string& text : {std::string(), std::string("あ\r\nい"), large}) {
+      EXPECT_EQ(ReadTextFile(folder.Write("plain.txt", text), encoding), text);
+      EXPECT_EQ(ReadTextFile(folder.Write("mark.txt", "\xEF\xBB\xBF" + text), encoding), text);
+    }
+  }
+  const struct {
+    std::string bytes;
+    std::size_t offset;
+  } bad[] = {{"ab\xE3\x81", 2}, {"\xEF\xBB\xBF\xFF", 3}, {large + "\xC0\x80", large.size()}};
+  for (const auto& [bytes, offset] : bad) {
+    const auto file = folder.Write("bad.txt", bytes);
+    try {
+      ReadTextFile(file, exactly);
+      ADD_FAILURE() << "no error at " << offset;
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.reason().rfind(std::to_string(offset) + " バイト目", 0), 0u)
+          << error.reason();
+    }
+  }
+  // Not UTF-8, so read as CP932 when the fallback applies.
+  const std::string ascii(std::size_t{3} << 20, 'a');
+  EXPECT_EQ(ReadTextFile(folder.Write("s.txt", ascii + "\x82\xA0"), system), ascii + "あ");
+}
+
 TEST(ReadFileBytes, MissingFilesAndFoldersFailToOpen) {
   TemporaryFolder folder;
   try {
