@@ -45,9 +45,15 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     masks_[l] = anchor_detail::LowBytes(~std::uint64_t{0}, lengths_[l]);
   }
   // Every unit of the text probes the bitmap, so it is kept small enough for the first-level
-  // cache (16 KiB); a false hit only costs a look in the table.
+  // cache (16 KiB); a false hit only costs a look in the table. With tens of thousands of
+  // anchors a third of that size is ones, and each false hit a cache miss in a table of
+  // megabytes: then a bitmap in the second-level cache (128 KiB) costs less.
+  constexpr std::size_t kFirstLevelBits = std::size_t{1} << 17;
+  constexpr std::size_t kSecondLevelBits = std::size_t{1} << 20;
+  const std::size_t largestBits =
+      anchors_.size() * 16 > kFirstLevelBits ? kSecondLevelBits : kFirstLevelBits;
   const std::size_t bitmapBits =
-      std::bit_ceil(std::clamp<std::size_t>(anchors_.size() * 256, 4096, std::size_t{1} << 17));
+      std::bit_ceil(std::clamp<std::size_t>(anchors_.size() * 256, 4096, largestBits));
   bitmapShift_ = static_cast<unsigned>(64 - std::countr_zero(bitmapBits));
   bitmap_.assign(bitmapBits / 64, 0);
   for (std::size_t i = 0; i < anchors_.size();) {

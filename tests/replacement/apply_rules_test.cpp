@@ -127,6 +127,31 @@ TEST(ApplyRulesTest, MatchesReferenceOnLargeChangingText) {
   EXPECT_EQ(Apply<char>(text, rules, {300}), expected);
 }
 
+// Past about eight thousand keys the index sizes its filter differently.
+TEST(ApplyRulesTest, MatchesReferenceWithTensOfThousandsOfRules) {
+  std::mt19937 random(11);
+  const char* characters[] = {"\xE3\x81\x82",
+                              "\xE3\x81\x84",
+                              "\xE3\x82\xA2",
+                              "\xE6\xBC\xA2",
+                              "\xE5\xAD\x97",
+                              "a",
+                              "b",
+                              "\n"};
+  auto pick = [&](std::size_t count) {
+    std::string s;
+    for (std::size_t k = 0; k < count; ++k) s += characters[random() % 8];
+    return s;
+  };
+  const std::string text = pick(6000);
+  TestPairs<char> rules(12000);
+  for (auto& [from, to] : rules) {
+    from = pick(2 + random() % 4);
+    to = pick(random() % 3);
+  }
+  EXPECT_EQ(Apply<char>(text, rules), ReferenceApply<char>(text, rules));
+}
+
 TEST(ApplyRulesTest, ReportsProgressAndStopsWhenAsked) {
   const std::vector<Rule<char>> rules = {{"a", "b"}, {"b", "c"}};
   std::vector<std::pair<std::size_t, std::size_t>> reports;
