@@ -63,7 +63,7 @@ class LongConversionTest : public ConverterDialogTest {
  protected:
   LongConversionTest() {
     WriteDictionary("short", CyclingDictionary(300));
-    WriteDictionary("endless", CyclingDictionary(30000));
+    WriteDictionary("endless", CyclingDictionary(300000));
   }
 
   // Opens the window with the progress shown at once and the dictionary chosen.
@@ -162,7 +162,7 @@ TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
 
 TEST_F(LongConversionTest, CancelChangesNothing) {
   OpenWindowWith(QStringLiteral("endless"));
-  const std::string source = Text(300);
+  const std::string source = Text(3000);
   const struct {
     const char* name;
     std::function<void()> command;
@@ -198,7 +198,7 @@ TEST_F(LongConversionTest, CancelChangesNothing) {
 
 TEST_F(LongConversionTest, ClosingTheWindowCancelsTheConversion) {
   OpenWindowWith(QStringLiteral("endless"));
-  window().sourcePane().setText(Text(300));
+  window().sourcePane().setText(Text(3000));
   window().resultPane().setText("before");
   EXPECT_TRUE(RunWatchingProgress(
       [&] { window().actions().convert->trigger(); },
