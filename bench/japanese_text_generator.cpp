@@ -1,10 +1,14 @@
 #include "bench/japanese_text_generator.h"
 
+#include "platform/text_codec.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
 namespace vornel::bench {
+
+using platform::AppendUtf8;
 namespace {
 
 constexpr std::size_t kKanjiPoolSize = 2500;
@@ -32,24 +36,6 @@ std::size_t CountCharacters(const std::string& utf8) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
 
 JapaneseTextGenerator::JapaneseTextGenerator(std::uint64_t seed, std::size_t vocabularySize)
     : seed_(seed) {

@@ -44,7 +44,4 @@ class JapaneseTextGenerator {
   std::vector<std::size_t> useCounts_;
 };
 
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t codePoint);
-
 }  // namespace vornel::bench

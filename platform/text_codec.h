@@ -54,6 +54,9 @@ std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage);
 // "U+3042 (あ)": how messages name a character.
 std::string DescribeCharacter(char32_t character);
 
+// Appends the UTF-8 form of a code point. Example: AppendUtf8(s, U'あ') appends E3 81 82.
+void AppendUtf8(std::string& out, char32_t code);
+
 // Conversions between UTF-8 and UTF-16 (both always valid here).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
