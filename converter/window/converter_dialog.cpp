@@ -195,19 +195,12 @@ void ConverterDialog::RunConversion(ConversionOrder order) {
   // The worker reads pairs_ and the text owned here; neither changes until it has ended,
   // since every command does nothing until it has ended.
   switch (order) {
-    case ConversionOrder::Forward: {
-      std::string text = sourcePane_->text();
-      if (ConvertInBackground([this, &text](const replacement::ProgressFn& progress) {
-            return ConvertForward(text, pairs_, progress);
-          })) {
-        resultPane_->setText(text);
-      }
-      break;
-    }
+    case ConversionOrder::Forward:
     case ConversionOrder::Reverse: {
       std::string text = sourcePane_->text();
-      if (ConvertInBackground([this, &text](const replacement::ProgressFn& progress) {
-            return ConvertReverse(text, pairs_, progress);
+      if (ConvertInBackground([this, &text, order](const replacement::ProgressFn& progress) {
+            return order == ConversionOrder::Forward ? ConvertForward(text, pairs_, progress)
+                                                     : ConvertReverse(text, pairs_, progress);
           })) {
         resultPane_->setText(text);
       }
