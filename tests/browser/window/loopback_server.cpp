@@ -1,4 +1,4 @@
-#include "tests/nav/loopback_server.h"
+#include "tests/browser/window/loopback_server.h"
 
 #include <QTcpSocket>
 

@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --build build --target pad_screenshot vornelpad
-xvfb-run -a -s "-screen 0 1024x768x24" build/tests/pad/pad_screenshot "$PWD" docs/vornelpad.png
+xvfb-run -a -s "-screen 0 1024x768x24" build/tests/converter/window/pad_screenshot "$PWD" docs/vornelpad.png

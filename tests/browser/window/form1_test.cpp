@@ -17,8 +17,8 @@
 #include "browser/engine/apply_pairs.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/web_engine_setup.h"
-#include "tests/nav/loopback_server.h"
-#include "tests/nav/nav_test_support.h"
+#include "tests/browser/window/loopback_server.h"
+#include "tests/browser/window/nav_test_support.h"
 
 namespace vornel::test_support {
 namespace {

@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --build build --target nav_screenshot
-xvfb-run -a -s "-screen 0 1024x768x24" build/tests/nav/nav_screenshot "$PWD" docs/vornelnav.png
+xvfb-run -a -s "-screen 0 1024x768x24" build/tests/browser/window/nav_screenshot "$PWD" docs/vornelnav.png

@@ -1,4 +1,4 @@
-#include "tests/nav/nav_test_support.h"
+#include "tests/browser/window/nav_test_support.h"
 
 #include <gtest/gtest.h>
 
