@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "converter/engine/dictionary_loader.h"
 #include "converter/engine/selected_dictionary.h"
+#include "platform/dictionary_folder.h"
 
 namespace vornel::cli {
 
@@ -21,6 +22,12 @@ bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
                     });
 }
 
+std::filesystem::path EntryPath(const std::string& entry) {
+  // An empty base keeps the path relative ("dic/kana.dic"), so messages name it as the
+  // user would write it.
+  return converter::SelectedDictionaryPath(std::filesystem::path(), entry);
+}
+
 }  // namespace
 
 bool NamesDictionaryFile(std::string_view argument) {
@@ -28,16 +35,21 @@ bool NamesDictionaryFile(std::string_view argument) {
          EndsWithIgnoringAsciiCase(argument, ".dic");
 }
 
+std::filesystem::path ResolveDictionaryArgument(std::string_view argument) {
+  if (!NamesDictionaryFile(argument)) return EntryPath(std::string(argument));
+  const std::filesystem::path path(argument);
+  std::error_code ignored;
+  if (argument.find('/') == std::string_view::npos && !std::filesystem::exists(path, ignored)) {
+    const std::filesystem::path entry =
+        EntryPath(platform::WithoutDicExtension(std::string(argument)));
+    if (std::filesystem::exists(entry, ignored)) return entry;
+  }
+  return path;
+}
+
 void LoadDictionaryArgument(converter::PairList& pairs, std::string_view argument,
                             const platform::TextEncoding& encoding) {
-  if (NamesDictionaryFile(argument)) {
-    converter::LoadDictionary(pairs, std::filesystem::path(argument), encoding);
-  } else {
-    // An empty base keeps the path relative ("dic/kana.dic"), so messages name it as the
-    // user would write it.
-    converter::LoadSelectedDictionary(pairs, std::filesystem::path(), std::string(argument),
-                                      encoding);
-  }
+  converter::LoadDictionary(pairs, ResolveDictionaryArgument(argument), encoding);
 }
 
 }  // namespace vornel::cli

@@ -117,6 +117,12 @@ std::vector<std::string_view> SplitTextModeLines(std::string_view bytes) {
 
 std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
                                            const TextEncoding& encoding) {
+  return ReadTextModeLines(path, encoding, nullptr);
+}
+
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding,
+                                           const UndecodableLineFn& onUndecodableLine) {
   const std::string bytes = ReadFileBytes(path);
   std::string_view text = bytes;
   const std::size_t end = text.find(kEndOfFile);
@@ -134,15 +140,27 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
       lines.push_back(DecodeToUtf8(line, codePage));
     } catch (const DecodeError& error) {
       const auto lineOffset = static_cast<std::size_t>(line.data() - text.data()) + offset;
-      throw DecodeFailure(path, DecodeError(codePage, lineOffset + error.byteOffset()));
+      const DecodeError inFile(codePage, lineOffset + error.byteOffset());
+      if (!onUndecodableLine) throw DecodeFailure(path, inFile);
+      onUndecodableLine(lines.size(), inFile);
+      lines.emplace_back();
     }
   }
   return lines;
 }
 
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding) {
+  TextFileForm ignored;
+  return ReadTextFile(path, encoding, ignored);
+}
+
+std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding,
+                         TextFileForm& form) {
   std::string bytes = ReadFileBytes(path);
   const CodePage codePage = ResolveDecoding(bytes, encoding);
+  form.codePage = codePage;
+  form.byteOrderMark =
+      codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
   if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, codePage);
   // Valid UTF-8 is the text already: it is handed over instead of copied. With the fallback,
   // choosing UTF-8 means the bytes were just found valid, so they are checked only once.

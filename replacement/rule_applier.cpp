@@ -41,7 +41,9 @@ RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
       textBytes_(text.size() * sizeof(Char)),
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),
       candidates_(rules.size()),
-      boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0) {
+      boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0),
+      replacementCounts_(options.replacementCounts) {
+  if (replacementCounts_ != nullptr) replacementCounts_->assign(rules.size(), 0);
   ScanWholeText();
   RebuildPositions();
   NoteBoundaryPairs();
@@ -223,6 +225,7 @@ std::size_t RuleApplier<Char>::ReplaceInsideChunk(std::uint32_t id, View from, V
     at = FindUnits(content, from, done);
   }
   scratch_.append(content.substr(done));
+  if (replacementCounts_ != nullptr) (*replacementCounts_)[current_] += insertedAt_.size();
   const std::size_t rest = scratch_.size() - (content.size() - done);
   text_.AssignContent(id, scratch_);
   // Stretches around nearby replacements are scanned as one.
@@ -272,6 +275,7 @@ void RuleApplier<Char>::ReplaceAcrossBoundary(std::size_t k, std::size_t scanFro
   if (start == tailLength) return;
 
   const std::size_t insertAt = tailStart + start;
+  if (replacementCounts_ != nullptr) ++(*replacementCounts_)[current_];
   scratch_.assign(content.substr(0, insertAt));
   scratch_.append(to);
   text_.AssignContent(id, scratch_);

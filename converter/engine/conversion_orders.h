@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "converter/engine/pair_list.h"
 #include "replacement/rule.h"
@@ -8,13 +10,19 @@
 namespace vornel::converter {
 
 // Keys to values, first pair first: ReplaceAll(text, Keys[i], Values[i]) for i = 0 .. Count-1.
-void ConvertForward(std::string& text, const PairList& pairs);
+void ConvertForward(std::string& text, const PairList& pairs,
+                    std::vector<std::size_t>* pairCounts = nullptr);
 
 // Values to keys, last pair first: ReplaceAll(text, Values[i], Keys[i]) for i = Count-1 .. 0.
-void ConvertReverse(std::string& text, const PairList& pairs);
+void ConvertReverse(std::string& text, const PairList& pairs,
+                    std::vector<std::size_t>* pairCounts = nullptr);
 
 // Values to keys, first pair first, as the selection command converts.
-void ConvertSelectionText(std::string& text, const PairList& pairs);
+//
+// When pairCounts is given, each of the three sets (*pairCounts)[i] to how many occurrences
+// pair i replaced, whatever the order. Example: "aa" forward through (a, b) counts 2.
+void ConvertSelectionText(std::string& text, const PairList& pairs,
+                          std::vector<std::size_t>* pairCounts = nullptr);
 
 // The same three orders, reporting (pairs done, pair count) to `progress` now and then, from
 // the calling thread, so that a window can run them on a worker thread and show progress.

@@ -39,6 +39,7 @@ bool IsLocaleVariable(std::string_view entry) {
     if (!IsLocaleVariable(*entry)) environment.emplace_back(*entry);
   }
   environment.push_back("LC_ALL=" + run.locale);
+  environment.insert(environment.end(), run.environment.begin(), run.environment.end());
 
   std::vector<char*> argv{const_cast<char*>(VORNEL_CLI_PATH)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
