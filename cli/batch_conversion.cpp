@@ -77,13 +77,16 @@ void ConvertInOrder(std::string& text, const converter::PairList& pairs, Convers
                     std::vector<std::size_t>* counts) {
   switch (order) {
     case ConversionOrder::Forward:
-      converter::ConvertForward(text, pairs, counts);
+      counts ? converter::ConvertForward(text, pairs, *counts)
+             : converter::ConvertForward(text, pairs);
       return;
     case ConversionOrder::Reverse:
-      converter::ConvertReverse(text, pairs, counts);
+      counts ? converter::ConvertReverse(text, pairs, *counts)
+             : converter::ConvertReverse(text, pairs);
       return;
     case ConversionOrder::Selection:
-      converter::ConvertSelectionText(text, pairs, counts);
+      counts ? converter::ConvertSelectionText(text, pairs, *counts)
+             : converter::ConvertSelectionText(text, pairs);
       return;
   }
 }

@@ -44,19 +44,31 @@ bool Convert(std::string& text, const PairList& pairs, Direction direction, Pair
 
 }  // namespace
 
+void ConvertForward(std::string& text, const PairList& pairs) {
+  Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr);
+}
+
 void ConvertForward(std::string& text, const PairList& pairs,
-                    std::vector<std::size_t>* pairCounts) {
-  Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr, pairCounts);
+                    std::vector<std::size_t>& pairCounts) {
+  Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr, &pairCounts);
+}
+
+void ConvertReverse(std::string& text, const PairList& pairs) {
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, nullptr);
 }
 
 void ConvertReverse(std::string& text, const PairList& pairs,
-                    std::vector<std::size_t>* pairCounts) {
-  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, nullptr, pairCounts);
+                    std::vector<std::size_t>& pairCounts) {
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, nullptr, &pairCounts);
+}
+
+void ConvertSelectionText(std::string& text, const PairList& pairs) {
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, nullptr);
 }
 
 void ConvertSelectionText(std::string& text, const PairList& pairs,
-                          std::vector<std::size_t>* pairCounts) {
-  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, nullptr, pairCounts);
+                          std::vector<std::size_t>& pairCounts) {
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, nullptr, &pairCounts);
 }
 
 bool ConvertForward(std::string& text, const PairList& pairs,

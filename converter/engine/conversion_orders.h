@@ -10,19 +10,20 @@
 namespace vornel::converter {
 
 // Keys to values, first pair first: ReplaceAll(text, Keys[i], Values[i]) for i = 0 .. Count-1.
-void ConvertForward(std::string& text, const PairList& pairs,
-                    std::vector<std::size_t>* pairCounts = nullptr);
+void ConvertForward(std::string& text, const PairList& pairs);
 
 // Values to keys, last pair first: ReplaceAll(text, Values[i], Keys[i]) for i = Count-1 .. 0.
-void ConvertReverse(std::string& text, const PairList& pairs,
-                    std::vector<std::size_t>* pairCounts = nullptr);
+void ConvertReverse(std::string& text, const PairList& pairs);
 
 // Values to keys, first pair first, as the selection command converts.
-//
-// When pairCounts is given, each of the three sets (*pairCounts)[i] to how many occurrences
-// pair i replaced, whatever the order. Example: "aa" forward through (a, b) counts 2.
+void ConvertSelectionText(std::string& text, const PairList& pairs);
+
+// The same three orders, setting pairCounts[i] to how many occurrences pair i replaced,
+// whatever the order, for statistics. Example: "aa" forward through (a, b) counts 2.
+void ConvertForward(std::string& text, const PairList& pairs, std::vector<std::size_t>& pairCounts);
+void ConvertReverse(std::string& text, const PairList& pairs, std::vector<std::size_t>& pairCounts);
 void ConvertSelectionText(std::string& text, const PairList& pairs,
-                          std::vector<std::size_t>* pairCounts = nullptr);
+                          std::vector<std::size_t>& pairCounts);
 
 // The same three orders, reporting (pairs done, pair count) to `progress` now and then, from
 // the calling thread, so that a window can run them on a worker thread and show progress.
