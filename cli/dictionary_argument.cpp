@@ -1,50 +1,40 @@
 #include "cli/dictionary_argument.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 
 #include "converter/engine/dictionary_loader.h"
-#include "converter/engine/selected_dictionary.h"
 #include "platform/dictionary_folder.h"
+#include "platform/dictionary_search.h"
+#include "platform/file_error.h"
 
 namespace vornel::cli {
 
-namespace {
-
-bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
-
-std::filesystem::path EntryPath(const std::string& entry) {
-  // An empty base keeps the path relative ("dic/kana.dic"), so messages name it as the
-  // user would write it.
-  return converter::SelectedDictionaryPath(std::filesystem::path(), entry);
-}
-
-}  // namespace
-
 bool NamesDictionaryFile(std::string_view argument) {
-  return argument.find('/') != std::string_view::npos ||
-         EndsWithIgnoringAsciiCase(argument, ".dic");
+  return argument.find('/') != std::string_view::npos || platform::HasDicExtension(argument);
 }
 
 std::filesystem::path ResolveDictionaryArgument(std::string_view argument) {
-  if (!NamesDictionaryFile(argument)) return EntryPath(std::string(argument));
-  const std::filesystem::path path(argument);
-  std::error_code ignored;
-  if (argument.find('/') == std::string_view::npos && !std::filesystem::exists(path, ignored)) {
-    const std::filesystem::path entry =
-        EntryPath(platform::WithoutDicExtension(std::string(argument)));
-    if (std::filesystem::exists(entry, ignored)) return entry;
+  // A relative program folder keeps messages naming files as the user would write them
+  // ("dic/kana.dic").
+  const platform::DictionarySearch search(platform::kDictionaryFolderName);
+  if (NamesDictionaryFile(argument)) {
+    const std::filesystem::path path(argument);
+    std::error_code ignored;
+    // A bare "NAME.dic" that is not in the current folder is the dictionary NAME.
+    if (argument.find('/') == std::string_view::npos && !std::filesystem::exists(path, ignored)) {
+      if (auto found = search.Find(platform::WithoutDicExtension(std::string(argument)))) {
+        return *found;
+      }
+    }
+    return path;
   }
-  return path;
+  const std::string entry(argument);
+  if (auto found = search.Find(entry)) return *found;
+  throw platform::FileError(
+      std::filesystem::path(platform::kDictionaryFolderName) / (entry + ".dic"),
+      "ファイルが見つかりません。辞書「" + platform::DisplayFileName(entry) +
+          "」は次のフォルダーのどれにもありません:\n" + platform::SearchedFoldersText(search));
 }
 
 void LoadDictionaryArgument(converter::PairList& pairs, std::string_view argument,

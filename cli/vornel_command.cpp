@@ -4,18 +4,15 @@
 #include "cli/browser_rules.h"
 #include "cli/command_line.h"
 #include "cli/dictionary_check.h"
-#include "cli/dictionary_listing.h"
 #include "cli/help_text.h"
 #include "cli/in_place_conversion.h"
 #include "cli/locale_text.h"
 #include "cli/messages.h"
 #include "platform/dictionary_folder.h"
+#include "platform/dictionary_search.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
-
-#ifndef VORNEL_LICENSE
-#define VORNEL_LICENSE "MIT"
-#endif
+#include "vornel_version.h"
 
 namespace vornel::cli {
 
@@ -61,14 +58,15 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
       WriteAll(output, InCodePage(HelpText(ProcessLanguage()), messages.codePage()));
       return kExitSuccess;
     case Command::ShowVersion:
-      WriteAll(output, InCodePage(Text(MessageId::Version, {VORNEL_VERSION, VORNEL_LICENSE}),
-                                  messages.codePage()));
+      WriteAll(output,
+               InCodePage(Text(MessageId::Version, {kVersion, kLicense}), messages.codePage()));
       return kExitSuccess;
     case Command::List: {
+      const platform::DictionarySearch search(platform::kDictionaryFolderName);
+      const std::vector<platform::DictionaryEntry> entries = search.List();
+      if (entries.empty()) throw RunError(platform::NoDictionaryMessage(search));
       std::string lines;
-      for (const std::string& entry : ListDictionaryEntries(platform::kDictionaryFolderName)) {
-        lines += entry + "\n";
-      }
+      for (const platform::DictionaryEntry& entry : entries) lines += entry.name + "\n";
       WriteAll(output, lines);
       return kExitSuccess;
     }

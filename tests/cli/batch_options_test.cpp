@@ -137,7 +137,7 @@ TEST_F(BatchOptionsTest, StatisticsCountWhatAPlainLoopReplaces) {
   for (const auto& [key, value] : pairs) dictionary += key + "\t" + value + "\n";
   folder_.Write("dic/chain.dic", dictionary);
   std::string text;
-  for (int i = 0; i < 3000; ++i) text += i % 7 == 0 ? "ab\n" : (i % 3 == 0 ? "bab" : "acb");
+  for (int i = 0; i < 20000; ++i) text += i % 7 == 0 ? "ab\n" : (i % 3 == 0 ? "bab" : "acb");
 
   const std::string plain = Convert({"chain"}, text);
   const VornelOutcome outcome = Run({"--stats", "chain"}, text, "en_US.UTF-8");

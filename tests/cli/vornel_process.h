@@ -17,6 +17,8 @@ struct VornelRun {
   std::vector<std::string> environment;
   // Standard output goes here instead of being captured (e.g. "/dev/full").
   std::optional<std::filesystem::path> standardOutputFile;
+  // "NAME=value" entries that replace the test's own variables of those names.
+  std::vector<std::string> environment;
 };
 
 struct VornelOutcome {
