@@ -13,11 +13,10 @@ struct VornelRun {
   std::string standardInput;
   // LC_ALL for the child; decides the system code page.
   std::string locale = "C.UTF-8";
-  // More variables for the child, "NAME=value" (e.g. LOCPATH for a locale built by a test).
-  std::vector<std::string> environment;
   // Standard output goes here instead of being captured (e.g. "/dev/full").
   std::optional<std::filesystem::path> standardOutputFile;
-  // "NAME=value" entries that replace the test's own variables of those names.
+  // "NAME=value" entries that replace the test's own variables of those names (e.g. LOCPATH
+  // for a locale built by a test).
   std::vector<std::string> environment;
 };
 
