@@ -153,48 +153,6 @@ std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& 
   return bytes;
 }
 
-void WriteFileReplacing(const std::filesystem::path& requestedPath, std::string_view bytes) {
-  std::error_code ignored;
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  const std::filesystem::path path = std::filesystem::is_symlink(requestedPath, ignored)
-                                         ? std::filesystem::weakly_canonical(requestedPath, ignored)
-                                         : requestedPath;
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw FileError::FromErrno(requestedPath, EISDIR);
-
-  std::string temporaryName = path.string() + ".vornel-XXXXXX";
-  FileDescriptor file(::mkstemp(temporaryName.data()));
-  if (file.get() < 0) throw FileError::FromErrno(requestedPath, errno);
-  const std::filesystem::path temporary = temporaryName;
-  auto fail = [&](int errorNumber) {
-    ::unlink(temporary.c_str());
-    return FileError::FromErrno(requestedPath, errorNumber);
-  };
-
-  mode_t mode;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(file.get(), mode) != 0) throw fail(errno);
-
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw fail(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  // The data and the size reach the disk before the rename makes them the file's contents.
-  if (::fdatasync(file.get()) != 0 || file.Close() != 0) throw fail(errno);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
-}
-
 void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage) {
   std::string bytes;
   try {
