@@ -37,18 +37,12 @@ class FileDescriptor {
   int fd_;
 };
 
-FileError DecodeFailure(const std::filesystem::path& path, const DecodeError& error) {
-  return FileError(path, std::to_string(error.byteOffset()) + " バイト目に " +
-                             std::string(CodePageName(error.codePage())) +
-                             " の文字として読めないバイトがあります。");
-}
-
 std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
-                       CodePage codePage) {
+                       const TextEncoding& encoding) {
   try {
-    return DecodeToUtf8(bytes, codePage);
+    return DecodeText(bytes, encoding);
   } catch (const DecodeError& error) {
-    throw DecodeFailure(path, error);
+    throw FileError(path, DecodeErrorReason(error));
   }
 }
 
@@ -121,32 +115,22 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
   std::string_view text = bytes;
   const std::size_t end = text.find(kEndOfFile);
   if (end != std::string_view::npos) text = text.substr(0, end);
-  const CodePage codePage = ResolveDecoding(text, encoding);
-  std::size_t offset = 0;
-  if (codePage == CodePage::Utf8 && text.starts_with(kUtf8ByteOrderMark)) {
-    offset = kUtf8ByteOrderMark.size();
-    text.remove_prefix(offset);
-  }
-
+  // Decoded whole, so that a byte order mark is dropped at the file's start only and an
+  // offset counts from the file's start; CR, LF and 0x1A are never part of a multi-byte
+  // character in any of the code pages, so splitting after decoding splits the same lines.
+  const std::string decoded = DecodeFile(path, text, encoding);
   std::vector<std::string> lines;
-  for (std::string_view line : SplitTextModeLines(text)) {
-    try {
-      lines.push_back(DecodeToUtf8(line, codePage));
-    } catch (const DecodeError& error) {
-      const auto lineOffset = static_cast<std::size_t>(line.data() - text.data()) + offset;
-      throw DecodeFailure(path, DecodeError(codePage, lineOffset + error.byteOffset()));
-    }
-  }
+  for (std::string_view line : SplitTextModeLines(decoded)) lines.emplace_back(line);
   return lines;
 }
 
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding) {
   std::string bytes = ReadFileBytes(path);
   const CodePage codePage = ResolveDecoding(bytes, encoding);
-  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, codePage);
+  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, encoding);
   // Valid UTF-8 is the text already: it is handed over instead of copied. With the fallback,
   // choosing UTF-8 means the bytes were just found valid, so they are checked only once.
-  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, codePage);
+  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, encoding);
   if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
     bytes.erase(0, kUtf8ByteOrderMark.size());
   }
@@ -158,8 +142,7 @@ void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, Cod
   try {
     bytes = EncodeFromUtf8(utf8, codePage);
   } catch (const EncodeError& error) {
-    throw FileError(path, "文字 " + DescribeCharacter(error.character()) + " は " +
-                              std::string(CodePageName(codePage)) + " で書き込めません。");
+    throw FileError(path, EncodeErrorReason(error));
   }
   WriteFileReplacing(path, bytes);
 }

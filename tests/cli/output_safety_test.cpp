@@ -257,6 +257,60 @@ TEST_F(OutputSafetyTest, OutputOntoWhatExistsIsWrittenOrRefusedAsTheShellWould) 
   }
 }
 
+// Reading never takes in what could not be written back, and a byte order mark is dropped
+// at a file's start only.
+TEST_F(OutputSafetyTest, CodePageFaultsThroughTheBinary) {
+  const struct {
+    const char* what;
+    std::string command;
+    int exitStatus;
+    std::vector<std::string> messageParts;
+    std::string check;
+  } rows[] = {
+      {"EUC-JP 8E E0",
+       "printf 'a\\x8e\\xe0' > t && $V ok t --encoding euc-jp --output out",
+       1,
+       {"t: 2 バイト目に euc-jp"},
+       "[ \"$(cat out)\" = old ]"},
+      {"EUC-JP 8E E1",
+       "printf '\\x8e\\xe1' > t && $V ok t --encoding euc-jp --output out",
+       1,
+       {"t: 1 バイト目に euc-jp"},
+       "[ \"$(cat out)\" = old ]"},
+      {"EUC-JP 8E E2",
+       "printf 'aa\\x8e\\xe2' | $V ok --encoding euc-jp --output out",
+       1,
+       {"標準入力: 3 バイト目に euc-jp"},
+       "[ \"$(cat out)\" = old ]"},
+      {"EUC-JP 8F A2 C3",
+       "printf '\\xa4\\xa2\\x8f\\xa2\\xc3' > t && $V ok t --encoding euc-jp --output out",
+       1,
+       {"t: 3 バイト目に euc-jp"},
+       "[ \"$(cat out)\" = old ]"},
+      {"UTF-8 with one bad byte names both readings",
+       "printf '\\xe3\\x81\\x82\\xff' > t && $V ok t --output out",
+       1,
+       {"t: UTF-8 としては 4 バイト目、cp932 としては 3 バイト目"},
+       "[ \"$(cat out)\" = old ]"},
+      {"a byte order mark inside a dictionary is a character",
+       "printf '\\xef\\xbb\\xbfa\\tb\\n\\xef\\xbb\\xbfc\\tX\\n' > dic/bom.dic && "
+       "printf 'ac\\xef\\xbb\\xbfc' | $V bom --output out",
+       0,
+       {},
+       "[ \"$(cat out)\" = bcX ]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(Shell("echo old > out").exitStatus, 0);
+    const ShellOutcome outcome = Shell(row.command);
+    EXPECT_EQ(outcome.exitStatus, row.exitStatus) << outcome.standardError;
+    for (const std::string& part : row.messageParts) {
+      EXPECT_THAT(outcome.standardError, HasSubstr(part));
+    }
+    EXPECT_EQ(Shell(row.check).exitStatus, 0) << row.check;
+  }
+}
+
 TEST_F(OutputSafetyTest, RunningOutOfMemoryIsAClearFailureThatKeepsTheOldOutput) {
   if (UnderAddressSanitizer()) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
