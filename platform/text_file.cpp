@@ -37,19 +37,38 @@ class FileDescriptor {
   int fd_;
 };
 
-FileError DecodeFailure(const std::filesystem::path& path, const DecodeError& error) {
-  return FileError(path, std::to_string(error.byteOffset()) + " バイト目に " +
-                             std::string(CodePageName(error.codePage())) +
-                             " の文字として読めないバイトがあります。");
+std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
+                       const TextEncoding& encoding) {
+  try {
+    return DecodeText(bytes, encoding);
+  } catch (const DecodeError& error) {
+    throw FileError(path, DecodeErrorReason(error));
+  }
 }
 
-std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
-                       CodePage codePage) {
-  try {
-    return DecodeToUtf8(bytes, codePage);
-  } catch (const DecodeError& error) {
-    throw DecodeFailure(path, error);
+// Decodes the text with every undecodable line reported and left empty (its line break
+// kept, so that later lines keep their index).
+std::string DecodeReadingOn(std::string_view text, CodePage codePage,
+                            const UndecodableLineFn& onUndecodableLine) {
+  std::string readable;
+  readable.reserve(text.size());
+  std::size_t index = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t next = text.find('\n', start);
+    next = next == std::string_view::npos ? text.size() : next + 1;
+    const std::string_view line = text.substr(start, next - start);
+    try {
+      DecodeToUtf8(line, codePage);
+      readable += line;
+    } catch (const DecodeError& error) {
+      onUndecodableLine(index, DecodeError(codePage, start + error.byteOffset()));
+      if (line.ends_with('\n')) readable += '\n';
+    }
+    ++index;
+    start = next;
   }
+  return DecodeToUtf8(readable, codePage);
 }
 
 }  // namespace
@@ -127,25 +146,18 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
   std::string_view text = bytes;
   const std::size_t end = text.find(kEndOfFile);
   if (end != std::string_view::npos) text = text.substr(0, end);
-  const CodePage codePage = ResolveDecoding(text, encoding);
-  std::size_t offset = 0;
-  if (codePage == CodePage::Utf8 && text.starts_with(kUtf8ByteOrderMark)) {
-    offset = kUtf8ByteOrderMark.size();
-    text.remove_prefix(offset);
+  // Decoded whole, so that a byte order mark is dropped at the file's start only and an
+  // offset counts from the file's start; CR, LF and 0x1A are never part of a multi-byte
+  // character in any of the code pages, so splitting after decoding splits the same lines.
+  std::string decoded;
+  try {
+    decoded = DecodeText(text, encoding);
+  } catch (const DecodeError& error) {
+    if (!onUndecodableLine) throw FileError(path, DecodeErrorReason(error));
+    decoded = DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
   }
-
   std::vector<std::string> lines;
-  for (std::string_view line : SplitTextModeLines(text)) {
-    try {
-      lines.push_back(DecodeToUtf8(line, codePage));
-    } catch (const DecodeError& error) {
-      const auto lineOffset = static_cast<std::size_t>(line.data() - text.data()) + offset;
-      const DecodeError inFile(codePage, lineOffset + error.byteOffset());
-      if (!onUndecodableLine) throw DecodeFailure(path, inFile);
-      onUndecodableLine(lines.size(), inFile);
-      lines.emplace_back();
-    }
-  }
+  for (std::string_view line : SplitTextModeLines(decoded)) lines.emplace_back(line);
   return lines;
 }
 
@@ -161,56 +173,14 @@ std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& 
   form.codePage = codePage;
   form.byteOrderMark =
       codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
-  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, codePage);
+  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, encoding);
   // Valid UTF-8 is the text already: it is handed over instead of copied. With the fallback,
   // choosing UTF-8 means the bytes were just found valid, so they are checked only once.
-  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, codePage);
+  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, encoding);
   if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
     bytes.erase(0, kUtf8ByteOrderMark.size());
   }
   return bytes;
-}
-
-void WriteFileReplacing(const std::filesystem::path& requestedPath, std::string_view bytes) {
-  std::error_code ignored;
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  const std::filesystem::path path = std::filesystem::is_symlink(requestedPath, ignored)
-                                         ? std::filesystem::weakly_canonical(requestedPath, ignored)
-                                         : requestedPath;
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw FileError::FromErrno(requestedPath, EISDIR);
-
-  std::string temporaryName = path.string() + ".vornel-XXXXXX";
-  FileDescriptor file(::mkstemp(temporaryName.data()));
-  if (file.get() < 0) throw FileError::FromErrno(requestedPath, errno);
-  const std::filesystem::path temporary = temporaryName;
-  auto fail = [&](int errorNumber) {
-    ::unlink(temporary.c_str());
-    return FileError::FromErrno(requestedPath, errorNumber);
-  };
-
-  mode_t mode;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(file.get(), mode) != 0) throw fail(errno);
-
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw fail(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  // The data and the size reach the disk before the rename makes them the file's contents.
-  if (::fdatasync(file.get()) != 0 || file.Close() != 0) throw fail(errno);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
 }
 
 void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage) {
@@ -218,8 +188,7 @@ void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, Cod
   try {
     bytes = EncodeFromUtf8(utf8, codePage);
   } catch (const EncodeError& error) {
-    throw FileError(path, "文字 " + DescribeCharacter(error.character()) + " は " +
-                              std::string(CodePageName(codePage)) + " で書き込めません。");
+    throw FileError(path, EncodeErrorReason(error));
   }
   WriteFileReplacing(path, bytes);
 }

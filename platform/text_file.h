@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/output_file.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {
@@ -49,10 +50,6 @@ struct TextFileForm {
 // The same, telling in form the code page it read and whether a byte order mark was dropped.
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding,
                          TextFileForm& form);
-
-// Replaces the file's contents with the bytes, or leaves it untouched: the bytes go to a
-// temporary file beside it, which is then renamed over it. Throws FileError on failure.
-void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // Encodes UTF-8 text in the code page and writes it with WriteFileReplacing. A character
 // the code page cannot hold throws FileError naming it, and nothing is written.
