@@ -7,7 +7,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/dic/ DESTINATION ${CMAKE_INSTALL_DATADIR
 install(FILES ${PROJECT_SOURCE_DIR}/docs/vornel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/data/bash-completion/vornel
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+configure_file(${PROJECT_SOURCE_DIR}/data/copyright.in ${PROJECT_BINARY_DIR}/data/copyright @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+              ${PROJECT_BINARY_DIR}/data/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(VORNEL_BUILD_GUI)
@@ -25,3 +27,5 @@ if(VORNEL_BUILD_GUI)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   endforeach()
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/VornelPackage.cmake)
