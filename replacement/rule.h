@@ -23,6 +23,9 @@ using ProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
 struct EngineOptions {
   // Units per chunk of the working text; 0 takes the default of 8 KiB.
   std::size_t chunkUnits = 0;
+  // Runs of rules that cannot see one another's output are applied in one pass (see
+  // PlanRuleSegments); false applies every rule on its own, for comparison.
+  bool onePassRuns = true;
 };
 
 }  // namespace vornel::replacement

@@ -53,9 +53,6 @@ class RuleApplier {
   // After ReplaceInsideChunk put `to` at insertedAt_ in the chunk: notes the chunk for the
   // later rules whose keys may now occur there.
   void NoteKeysAroundReplacements(std::uint32_t id, View to);
-  // True when key can occur in a text where it shares a unit with an inserted value (or, for
-  // an empty value, runs across the place it was inserted).
-  static bool CanOverlap(View key, View value);
   // The distinct keys of later rules that can overlap the rule's value, or null when there
   // are too many to be worth listing.
   const std::vector<std::uint32_t>* KeysThatCanOverlapValue(std::size_t rule);
