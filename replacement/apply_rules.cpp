@@ -1,6 +1,9 @@
 #include "replacement/apply_rules.h"
 
 #include <chrono>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "replacement/one_pass_replacer.h"
@@ -12,6 +15,7 @@ namespace {
 
 // Progress reports are spaced in time so that a window's event queue is never flooded.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr std::size_t kSplitAboveBytes = std::size_t{1} << 20;
 
 class ProgressReporter {
  public:
@@ -54,11 +58,34 @@ bool ApplyOneByOne(std::basic_string<Char>& text, std::span<const Rule<Char>> ru
   return finished;
 }
 
-}  // namespace
+template <typename Char>
+bool KeysHoldNoLineFeed(std::span<const Rule<Char>> rules) {
+  for (const Rule<Char>& rule : rules) {
+    if (rule.from.find(Char('\n')) != std::basic_string_view<Char>::npos) return false;
+  }
+  return true;
+}
+
+// Where to cut the text in two for two threads: just after a line feed near its middle, or 0.
+// No key holds a line feed, so no occurrence can run across that line feed, no rule can
+// remove it, and the halves convert on their own to the same result.
+template <typename Char>
+std::size_t CutForTwoThreads(const std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
+                             const ProgressFn* progress, const EngineOptions& options) {
+  const std::size_t minimum =
+      options.splitAboveUnits != 0 ? options.splitAboveUnits : kSplitAboveBytes / sizeof(Char);
+  if (progress != nullptr || !options.useSecondThread || text.size() < minimum || text.size() < 2 ||
+      std::thread::hardware_concurrency() < 2 || !KeysHoldNoLineFeed(rules)) {
+    return 0;
+  }
+  const std::size_t lineFeed = text.find(Char('\n'), text.size() / 2);
+  return lineFeed == std::basic_string<Char>::npos || lineFeed + 1 >= text.size() ? 0
+                                                                                  : lineFeed + 1;
+}
 
 template <typename Char>
-bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
-                const ProgressFn* progress, const EngineOptions& options) {
+bool ApplyOnOneThread(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
+                      const ProgressFn* progress, const EngineOptions& options) {
   ProgressReporter reporter(progress);
   const std::vector<RuleSegment> plan = options.onePassRuns
                                             ? PlanRuleSegments<Char>(rules)
@@ -72,6 +99,42 @@ bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules
     }
   }
   reporter.Finished(rules.size());
+  return true;
+}
+
+}  // namespace
+
+template <typename Char>
+bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
+                const ProgressFn* progress, const EngineOptions& options) {
+  const std::size_t cut = CutForTwoThreads(text, rules, progress, options);
+  if (cut == 0) return ApplyOnOneThread(text, rules, progress, options);
+  EngineOptions onOneThread = options;
+  onOneThread.useSecondThread = false;
+  std::basic_string<Char> second(text, cut);
+  text.resize(cut);
+  std::exception_ptr secondError;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      try {
+        ApplyOnOneThread(second, rules, nullptr, onOneThread);
+      } catch (...) {
+        secondError = std::current_exception();  // out of memory: passed on to the caller
+      }
+    });
+  } catch (const std::system_error&) {
+    ApplyOnOneThread(second, rules, nullptr, onOneThread);  // no thread to be had
+  }
+  try {
+    ApplyOnOneThread(text, rules, nullptr, onOneThread);
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) helper.join();
+  if (secondError) std::rethrow_exception(secondError);
+  text += second;
   return true;
 }
 

@@ -26,6 +26,12 @@ struct EngineOptions {
   // Runs of rules that cannot see one another's output are applied in one pass (see
   // PlanRuleSegments); false applies every rule on its own, for comparison.
   bool onePassRuns = true;
+  // Without a progress function, a text of at least this many units whose keys hold no line
+  // feed is cut in two at a line feed and the halves are converted on two threads; 0 takes
+  // the default of 1 MiB of text. SIZE_MAX never cuts.
+  std::size_t splitAboveUnits = 0;
+  // False keeps all the work on the calling thread.
+  bool useSecondThread = true;
 };
 
 }  // namespace vornel::replacement

@@ -44,6 +44,7 @@ RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
     : rules_(rules),
       index_(rules),
       textBytes_(text.size() * sizeof(Char)),
+      useSecondThread_(options.useSecondThread),
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),
       candidates_(rules.size()),
       boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0) {
@@ -61,7 +62,7 @@ void RuleApplier<Char>::ScanWholeText() {
   std::thread helper;
   // The first pass reads the whole text, so on a large text a second core takes the second
   // half. Only reads are shared; the helper's findings are merged once it is done.
-  if (textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
+  if (useSecondThread_ && textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
       std::thread::hardware_concurrency() >= 2) {
     try {
       helper = std::thread([this, &order, &helperFound, &helperError, from = order.size() / 2] {

@@ -68,6 +68,7 @@ class RuleApplier {
   std::span<const Rule<Char>> rules_;
   KeyOccurrenceIndex<Char> index_;
   std::size_t textBytes_;
+  bool useSecondThread_;
   ChunkedText<Char> text_;
   std::size_t current_ = 0;                             // the rule being applied
   std::vector<std::vector<std::uint32_t>> candidates_;  // per rule: chunk ids that may hold it

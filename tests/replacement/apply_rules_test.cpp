@@ -64,7 +64,9 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
     }
     return s;
   };
-  const EngineOptions optionSets[] = {{1}, {2}, {3}, {5}, {8}, {32}, {0}};
+  // Tiny chunks; every rule on its own; and texts cut in two at a line feed for two threads.
+  const EngineOptions optionSets[] = {{1},  {2}, {3},        {5},          {8},
+                                      {32}, {0}, {1, false}, {0, true, 2}, {2, false, 2}};
   for (int round = 0; round < 300; ++round) {
     const std::basic_string<Char> text = pick(std::size_t{1} << (round % 9));
     TestPairs<Char> rules(std::uniform_int_distribution<std::size_t>(0, 24)(random));
@@ -81,7 +83,8 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
     const auto expected = ReferenceApply<Char>(text, rules);
     for (const EngineOptions& options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
-          << "round " << round << ", chunks of " << options.chunkUnits;
+          << "round " << round << ", chunks of " << options.chunkUnits << ", one-pass runs "
+          << options.onePassRuns << ", cut above " << options.splitAboveUnits;
     }
   }
 }
@@ -107,7 +110,7 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
   auto unit = [&] {
     return alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
   };
-  const EngineOptions optionSets[] = {{1}, {3}, {16}, {64}, {0}};
+  const EngineOptions optionSets[] = {{1}, {3}, {16}, {64}, {0}, {3, true, 2}};
   for (int round = 0; round < 150; ++round) {
     std::basic_string<Char> text(16 + random() % 400, Char{});
     for (Char& u : text) u = unit();
@@ -128,7 +131,8 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
     const auto expected = ReferenceApply<Char>(text, rules);
     for (const EngineOptions& options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
-          << "round " << round << ", chunks of " << options.chunkUnits;
+          << "round " << round << ", chunks of " << options.chunkUnits << ", one-pass runs "
+          << options.onePassRuns << ", cut above " << options.splitAboveUnits;
     }
   }
 }

@@ -164,9 +164,13 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
     for (const RuleSegment& segment : PlanRuleSegments<Char>(rules)) {
       onePassPlans += segment.onePass ? 1 : 0;
     }
-    std::basic_string<Char> converted = text;
-    ApplyRules<Char>(converted, rules);
-    ASSERT_EQ(converted, ReferenceApply<Char>(text, pairs)) << "round " << round;
+    const auto expected = ReferenceApply<Char>(text, pairs);
+    for (const EngineOptions& options : {EngineOptions{}, EngineOptions{2, true, 2}}) {
+      std::basic_string<Char> converted = text;
+      ApplyRules<Char>(converted, rules, nullptr, options);
+      ASSERT_EQ(converted, expected)
+          << "round " << round << ", cut above " << options.splitAboveUnits;
+    }
   }
   // The random keys overlap often enough that many plans have no run, but not all.
   EXPECT_GT(onePassPlans, 20);
