@@ -9,6 +9,7 @@
 #include "converter/engine/conversion_orders.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
+#include "replacement/apply_rules.h"
 
 namespace vornel::cli {
 
@@ -52,6 +53,19 @@ platform::TextEncoding EncodingFor(const CommandLineOptions& options) {
                           : platform::TextEncoding::System();
 }
 
+std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
+                                                  ConversionOrder order) {
+  switch (order) {
+    case ConversionOrder::Forward:
+      return converter::ForwardRules(pairs);
+    case ConversionOrder::Reverse:
+      return converter::ReverseRules(pairs);
+    case ConversionOrder::Selection:
+      return converter::SelectionRules(pairs);
+  }
+  return {};
+}
+
 void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order) {
   switch (order) {
     case ConversionOrder::Forward:
@@ -72,11 +86,18 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
   if (options.browserRules) {
     convert = LoadBrowserRules(options.dictionary, encoding);
   } else {
-    auto pairs = std::make_shared<converter::PairList>();
-    LoadDictionaryArgument(*pairs, options.dictionary, encoding);
-    convert = [pairs, order = options.order](std::string& text) {
-      ConvertInOrder(text, *pairs, order);
+    // The rules are prepared once for all inputs: with many small files, building the key
+    // index for each would cost more than converting them.
+    struct Prepared {
+      converter::PairList pairs;
+      std::vector<replacement::Rule<char>> rules;
+      std::unique_ptr<replacement::PreparedRules<char>> prepared;
     };
+    auto state = std::make_shared<Prepared>();
+    LoadDictionaryArgument(state->pairs, options.dictionary, encoding);
+    state->rules = RulesInOrder(state->pairs, options.order);
+    state->prepared = std::make_unique<replacement::PreparedRules<char>>(state->rules);
+    convert = [state](std::string& text) { replacement::ApplyRules(text, *state->prepared); };
   }
 
   std::vector<std::string> inputs = options.inputFiles;

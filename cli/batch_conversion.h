@@ -3,10 +3,12 @@
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "converter/engine/pair_list.h"
 #include "platform/code_page.h"
+#include "replacement/rule.h"
 
 namespace vornel::cli {
 
@@ -23,6 +25,10 @@ inline constexpr const char* kStandardOutputName = "標準出力";
 
 // The encoding the options ask for: exactly --encoding's code page, else the system's.
 platform::TextEncoding EncodingFor(const CommandLineOptions& options);
+
+// The rules one of the three orders applies (pointing into pairs).
+std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
+                                                  ConversionOrder order);
 
 // Converts the text in place by one of the three orders.
 void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order);

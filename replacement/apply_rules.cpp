@@ -4,11 +4,8 @@
 #include <exception>
 #include <system_error>
 #include <thread>
-#include <vector>
 
-#include "replacement/one_pass_replacer.h"
 #include "replacement/rule_applier.h"
-#include "replacement/rule_groups.h"
 
 namespace vornel::replacement {
 namespace {
@@ -40,15 +37,19 @@ class ProgressReporter {
   std::chrono::steady_clock::time_point lastReport_;
 };
 
-// Applies rules[begin, end) one after the other. False when stopped.
+// Applies the rules of a run one after the other. False when stopped.
 template <typename Char>
-bool ApplyOneByOne(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
-                   std::size_t begin, std::size_t end, ProgressReporter& reporter,
+bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                   const typename PreparedRules<Char>::Run& run, ProgressReporter& reporter,
                    const EngineOptions& options) {
-  RuleApplier<Char> applier(text, rules.subspan(begin, end - begin), options);
+  const std::size_t begin = run.range.begin;
+  const std::size_t end = run.range.end;
+  const std::size_t total = prepared.Rules().size();
+  RuleApplier<Char> applier(text, prepared.Rules().subspan(begin, end - begin), *run.index,
+                            options);
   bool finished = true;
   for (std::size_t i = begin; i < end; ++i) {
-    if (!reporter.Report(i, rules.size())) {
+    if (!reporter.Report(i, total)) {
       finished = false;
       break;
     }
@@ -58,24 +59,17 @@ bool ApplyOneByOne(std::basic_string<Char>& text, std::span<const Rule<Char>> ru
   return finished;
 }
 
-template <typename Char>
-bool KeysHoldNoLineFeed(std::span<const Rule<Char>> rules) {
-  for (const Rule<Char>& rule : rules) {
-    if (rule.from.find(Char('\n')) != std::basic_string_view<Char>::npos) return false;
-  }
-  return true;
-}
-
 // Where to cut the text in two for two threads: just after a line feed near its middle, or 0.
 // No key holds a line feed, so no occurrence can run across that line feed, no rule can
 // remove it, and the halves convert on their own to the same result.
 template <typename Char>
-std::size_t CutForTwoThreads(const std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
-                             const ProgressFn* progress, const EngineOptions& options) {
+std::size_t CutForTwoThreads(const std::basic_string<Char>& text,
+                             const PreparedRules<Char>& prepared, const ProgressFn* progress,
+                             const EngineOptions& options) {
   const std::size_t minimum =
       options.splitAboveUnits != 0 ? options.splitAboveUnits : kSplitAboveBytes / sizeof(Char);
   if (progress != nullptr || !options.useSecondThread || text.size() < minimum || text.size() < 2 ||
-      std::thread::hardware_concurrency() < 2 || !KeysHoldNoLineFeed(rules)) {
+      std::thread::hardware_concurrency() < 2 || !prepared.KeysHoldNoLineFeed()) {
     return 0;
   }
   const std::size_t lineFeed = text.find(Char('\n'), text.size() / 2);
@@ -84,21 +78,19 @@ std::size_t CutForTwoThreads(const std::basic_string<Char>& text, std::span<cons
 }
 
 template <typename Char>
-bool ApplyOnOneThread(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
+bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
                       const ProgressFn* progress, const EngineOptions& options) {
   ProgressReporter reporter(progress);
-  const std::vector<RuleSegment> plan = options.onePassRuns
-                                            ? PlanRuleSegments<Char>(rules)
-                                            : std::vector<RuleSegment>{{0, rules.size(), false}};
-  for (const RuleSegment& segment : plan) {
-    if (segment.onePass) {
-      if (!reporter.Report(segment.begin, rules.size())) return false;
-      OnePassReplacer<Char>(rules.subspan(segment.begin, segment.end - segment.begin)).Apply(text);
-    } else if (!ApplyOneByOne(text, rules, segment.begin, segment.end, reporter, options)) {
+  const std::size_t total = prepared.Rules().size();
+  for (const auto& run : prepared.Runs()) {
+    if (run.onePass) {
+      if (!reporter.Report(run.range.begin, total)) return false;
+      run.onePass->Apply(text);
+    } else if (!ApplyOneByOne(text, prepared, run, reporter, options)) {
       return false;
     }
   }
-  reporter.Finished(rules.size());
+  reporter.Finished(total);
   return true;
 }
 
@@ -107,8 +99,14 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, std::span<const Rule<Char>>
 template <typename Char>
 bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
                 const ProgressFn* progress, const EngineOptions& options) {
-  const std::size_t cut = CutForTwoThreads(text, rules, progress, options);
-  if (cut == 0) return ApplyOnOneThread(text, rules, progress, options);
+  return ApplyRules(text, PreparedRules<Char>(rules, options), progress, options);
+}
+
+template <typename Char>
+bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                const ProgressFn* progress, const EngineOptions& options) {
+  const std::size_t cut = CutForTwoThreads(text, prepared, progress, options);
+  if (cut == 0) return ApplyOnOneThread(text, prepared, progress, options);
   EngineOptions onOneThread = options;
   onOneThread.useSecondThread = false;
   std::basic_string<Char> second(text, cut);
@@ -118,16 +116,16 @@ bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules
   try {
     helper = std::thread([&] {
       try {
-        ApplyOnOneThread(second, rules, nullptr, onOneThread);
+        ApplyOnOneThread(second, prepared, nullptr, onOneThread);
       } catch (...) {
         secondError = std::current_exception();  // out of memory: passed on to the caller
       }
     });
   } catch (const std::system_error&) {
-    ApplyOnOneThread(second, rules, nullptr, onOneThread);  // no thread to be had
+    ApplyOnOneThread(second, prepared, nullptr, onOneThread);  // no thread to be had
   }
   try {
-    ApplyOnOneThread(text, rules, nullptr, onOneThread);
+    ApplyOnOneThread(text, prepared, nullptr, onOneThread);
   } catch (...) {
     if (helper.joinable()) helper.join();
     throw;
@@ -141,6 +139,10 @@ bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules
 template bool ApplyRules<char>(std::string&, std::span<const Rule<char>>, const ProgressFn*,
                                const EngineOptions&);
 template bool ApplyRules<char16_t>(std::u16string&, std::span<const Rule<char16_t>>,
+                                   const ProgressFn*, const EngineOptions&);
+template bool ApplyRules<char>(std::string&, const PreparedRules<char>&, const ProgressFn*,
+                               const EngineOptions&);
+template bool ApplyRules<char16_t>(std::u16string&, const PreparedRules<char16_t>&,
                                    const ProgressFn*, const EngineOptions&);
 
 }  // namespace vornel::replacement

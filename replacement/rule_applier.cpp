@@ -40,9 +40,9 @@ bool HasAdjacentPair(std::basic_string_view<Char> key, Char left, Char right) {
 
 template <typename Char>
 RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
-                               const EngineOptions& options)
+                               const KeyOccurrenceIndex<Char>& index, const EngineOptions& options)
     : rules_(rules),
-      index_(rules),
+      index_(index),
       textBytes_(text.size() * sizeof(Char)),
       useSecondThread_(options.useSecondThread),
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),

@@ -26,7 +26,9 @@ class RuleApplier {
   using String = std::basic_string<Char>;
   using View = std::basic_string_view<Char>;
 
-  RuleApplier(String& text, std::span<const Rule<Char>> rules, const EngineOptions& options);
+  // index must be built from the same rules and outlive this object.
+  RuleApplier(String& text, std::span<const Rule<Char>> rules,
+              const KeyOccurrenceIndex<Char>& index, const EngineOptions& options);
 
   // Applies rule number `rule`; rules must be applied in order.
   void Apply(std::size_t rule);
@@ -66,7 +68,7 @@ class RuleApplier {
   void AfterChange();
 
   std::span<const Rule<Char>> rules_;
-  KeyOccurrenceIndex<Char> index_;
+  const KeyOccurrenceIndex<Char>& index_;
   std::size_t textBytes_;
   bool useSecondThread_;
   ChunkedText<Char> text_;

@@ -13,8 +13,8 @@ enum class PairOrder { FirstPairFirst, LastPairFirst };
 
 // Every order is one sequence of ReplaceAll steps; the engine applies such a sequence with
 // exactly the results of the plain loop.
-bool Convert(std::string& text, const PairList& pairs, Direction direction, PairOrder order,
-             const replacement::ProgressFn* progress) {
+std::vector<replacement::Rule<char>> RulesOf(const PairList& pairs, Direction direction,
+                                             PairOrder order) {
   std::vector<replacement::Rule<char>> rules;
   rules.reserve(static_cast<std::size_t>(std::max(pairs.Count, 0)));
   for (std::int32_t n = 0; n < pairs.Count; ++n) {
@@ -26,10 +26,28 @@ bool Convert(std::string& text, const PairList& pairs, Direction direction, Pair
       rules.push_back({pairs.Values[i], pairs.Keys[i]});
     }
   }
+  return rules;
+}
+
+bool Convert(std::string& text, const PairList& pairs, Direction direction, PairOrder order,
+             const replacement::ProgressFn* progress) {
+  const std::vector<replacement::Rule<char>> rules = RulesOf(pairs, direction, order);
   return replacement::ApplyRules<char>(text, rules, progress);
 }
 
 }  // namespace
+
+std::vector<replacement::Rule<char>> ForwardRules(const PairList& pairs) {
+  return RulesOf(pairs, Direction::KeysToValues, PairOrder::FirstPairFirst);
+}
+
+std::vector<replacement::Rule<char>> ReverseRules(const PairList& pairs) {
+  return RulesOf(pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst);
+}
+
+std::vector<replacement::Rule<char>> SelectionRules(const PairList& pairs) {
+  return RulesOf(pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst);
+}
 
 void ConvertForward(std::string& text, const PairList& pairs) {
   Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "converter/engine/pair_list.h"
 #include "replacement/rule.h"
@@ -15,6 +16,13 @@ void ConvertReverse(std::string& text, const PairList& pairs);
 
 // Values to keys, first pair first, as the selection command converts.
 void ConvertSelectionText(std::string& text, const PairList& pairs);
+
+// The rules each of the three orders applies, in order, for a caller that prepares them once
+// and converts many texts with them (replacement::PreparedRules). They point into pairs,
+// which must outlive them and stay unchanged.
+std::vector<replacement::Rule<char>> ForwardRules(const PairList& pairs);
+std::vector<replacement::Rule<char>> ReverseRules(const PairList& pairs);
+std::vector<replacement::Rule<char>> SelectionRules(const PairList& pairs);
 
 // The same three orders, reporting (pairs done, pair count) to `progress` now and then, from
 // the calling thread, so that a window can run them on a worker thread and show progress.
