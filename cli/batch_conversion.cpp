@@ -1,5 +1,6 @@
 #include "cli/batch_conversion.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "converter/engine/dictionary_loader.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
+#include "replacement/apply_rules.h"
 
 namespace vornel::cli {
 
@@ -68,6 +70,19 @@ RunEncodings EncodingsFor(const CommandLineOptions& options) {
   return encodings;
 }
 
+std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
+                                                  ConversionOrder order) {
+  switch (order) {
+    case ConversionOrder::Forward:
+      return converter::ForwardRules(pairs);
+    case ConversionOrder::Reverse:
+      return converter::ReverseRules(pairs);
+    case ConversionOrder::Selection:
+      return converter::SelectionRules(pairs);
+  }
+  return {};
+}
+
 void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order,
                     std::vector<std::size_t>* counts) {
   switch (order) {
@@ -94,6 +109,10 @@ struct DictionaryChain::Link {
   browser::Pairs browserPairs;
   std::vector<std::size_t> counts;  // per pair, added up over every text
   std::vector<std::size_t> scratchCounts;
+  // Without statistics the rules are prepared once for all inputs: with many small files,
+  // building the key index for each would cost more than converting them.
+  std::vector<replacement::Rule<char>> rules;
+  std::unique_ptr<replacement::PreparedRules<char>> prepared;
 };
 
 DictionaryChain::DictionaryChain(const CommandLineOptions& options,
@@ -111,6 +130,10 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
       }
     } else {
       converter::LoadDictionary(link.pairs, link.path, encoding);
+      if (!counting_) {
+        link.rules = RulesInOrder(link.pairs, link.order);
+        link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
+      }
     }
   }
 }
@@ -124,6 +147,8 @@ void DictionaryChain::Apply(std::string& text) {
       std::u16string html = platform::Utf8ToUtf16(text);
       browser::ApplyPairs(html, link.browserPairs, counts);
       text = platform::Utf16ToUtf8(html);
+    } else if (link.prepared) {
+      replacement::ApplyRules(text, *link.prepared);
     } else {
       ConvertInOrder(text, link.pairs, link.order, counts);
     }

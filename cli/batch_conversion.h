@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "converter/engine/pair_list.h"
 #include "platform/code_page.h"
+#include "replacement/rule.h"
 
 namespace vornel::cli {
 
@@ -39,6 +40,10 @@ RunEncodings EncodingsFor(const CommandLineOptions& options);
 // the first character the code page cannot hold.
 std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
                             const std::string& inputName);
+
+// The rules one of the three orders applies (pointing into pairs).
+std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
+                                                  ConversionOrder order);
 
 // Converts the text in place by one of the three orders. When counts is given, counts[i] is
 // set to how many times pair i replaced something.

@@ -245,9 +245,23 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t i) {
   return length;
 }
 
-std::size_t FirstInvalidUtf8(std::string_view s) {
+bool CanUse(Utf8CheckPath path) {
+  switch (path) {
+    case Utf8CheckPath::Plain:
+      return true;
+    case Utf8CheckPath::Avx2:
 #if VORNEL_UTF8_CHECK_AVX2
-  if (HasAvx2()) {
+      return HasAvx2();
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+std::size_t FirstInvalidUtf8On(Utf8CheckPath path, std::string_view s) {
+#if VORNEL_UTF8_CHECK_AVX2
+  if (path == Utf8CheckPath::Avx2) {
     const std::size_t suspect = FirstSuspectBlockAvx2(s);
     if (suspect == std::string_view::npos) return suspect;
     // Everything well before the suspect block is valid, so any byte there that is not a
@@ -257,8 +271,15 @@ std::size_t FirstInvalidUtf8(std::string_view s) {
     while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
     return FirstInvalidUtf8From(s, start);
   }
+#else
+  (void)path;
 #endif
   return FirstInvalidUtf8From(s, 0);
+}
+
+std::size_t FirstInvalidUtf8(std::string_view s) {
+  return FirstInvalidUtf8On(
+      CanUse(Utf8CheckPath::Avx2) ? Utf8CheckPath::Avx2 : Utf8CheckPath::Plain, s);
 }
 
 }  // namespace vornel::platform

@@ -15,4 +15,16 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t i);
 // Example: FirstInvalidUtf8("ab\xE3\x81") == 2.
 std::size_t FirstInvalidUtf8(std::string_view s);
 
+// The ways FirstInvalidUtf8 can check: byte by byte, or 32 bytes at a time with AVX2 (then
+// byte by byte from shortly before the first suspect block). FirstInvalidUtf8 takes the
+// fastest the processor has; every path gives the same answer.
+enum class Utf8CheckPath { Plain, Avx2 };
+
+// True when this build and processor can run the path.
+bool CanUse(Utf8CheckPath path);
+
+// FirstInvalidUtf8 on the given path, which CanUse must allow: for tests, so that every path
+// runs on a machine that has it, not only the fastest.
+std::size_t FirstInvalidUtf8On(Utf8CheckPath path, std::string_view s);
+
 }  // namespace vornel::platform

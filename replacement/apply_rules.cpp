@@ -1,6 +1,9 @@
 #include "replacement/apply_rules.h"
 
 #include <chrono>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "replacement/rule_applier.h"
 
@@ -9,36 +12,137 @@ namespace {
 
 // Progress reports are spaced in time so that a window's event queue is never flooded.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr std::size_t kSplitAboveBytes = std::size_t{1} << 20;
+
+class ProgressReporter {
+ public:
+  explicit ProgressReporter(const ProgressFn* progress)
+      : progress_(progress != nullptr && *progress ? progress : nullptr),
+        lastReport_(std::chrono::steady_clock::now() - kProgressInterval) {}
+
+  // False when the caller asked to stop.
+  bool Report(std::size_t done, std::size_t total) {
+    if (progress_ == nullptr) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastReport_ < kProgressInterval) return true;
+    lastReport_ = now;
+    return (*progress_)(done, total);
+  }
+  void Finished(std::size_t total) {
+    if (progress_ != nullptr) (*progress_)(total, total);
+  }
+
+ private:
+  const ProgressFn* progress_;
+  std::chrono::steady_clock::time_point lastReport_;
+};
+
+// Applies the rules of a run one after the other. False when stopped.
+template <typename Char>
+bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                   const typename PreparedRules<Char>::Run& run, ProgressReporter& reporter,
+                   const EngineOptions& options) {
+  const std::size_t begin = run.range.begin;
+  const std::size_t end = run.range.end;
+  const std::size_t total = prepared.Rules().size();
+  RuleApplier<Char> applier(text, prepared.Rules().subspan(begin, end - begin), *run.index,
+                            options);
+  bool finished = true;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (!reporter.Report(i, total)) {
+      finished = false;
+      break;
+    }
+    applier.Apply(i - begin);
+  }
+  applier.Finish();
+  return finished;
+}
+
+// Where to cut the text in two for two threads: just after a line feed near its middle, or 0.
+// No key holds a line feed, so no occurrence can run across that line feed, no rule can
+// remove it, and the halves convert on their own to the same result.
+template <typename Char>
+std::size_t CutForTwoThreads(const std::basic_string<Char>& text,
+                             const PreparedRules<Char>& prepared, const ProgressFn* progress,
+                             const EngineOptions& options) {
+  const std::size_t minimum =
+      options.splitAboveUnits != 0 ? options.splitAboveUnits : kSplitAboveBytes / sizeof(Char);
+  if (progress != nullptr || options.replacementCounts != nullptr || !options.useSecondThread || text.size() < minimum || text.size() < 2 ||
+      std::thread::hardware_concurrency() < 2 || !prepared.KeysHoldNoLineFeed()) {
+    return 0;
+  }
+  const std::size_t lineFeed = text.find(Char('\n'), text.size() / 2);
+  return lineFeed == std::basic_string<Char>::npos || lineFeed + 1 >= text.size() ? 0
+                                                                                  : lineFeed + 1;
+}
+
+template <typename Char>
+bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                      const ProgressFn* progress, const EngineOptions& options) {
+  ProgressReporter reporter(progress);
+  const std::size_t total = prepared.Rules().size();
+  for (const auto& run : prepared.Runs()) {
+    if (run.onePass) {
+      if (!reporter.Report(run.range.begin, total)) return false;
+      run.onePass->Apply(text);
+    } else if (!ApplyOneByOne(text, prepared, run, reporter, options)) {
+      return false;
+    }
+  }
+  reporter.Finished(total);
+  return true;
+}
 
 }  // namespace
 
 template <typename Char>
 bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
                 const ProgressFn* progress, const EngineOptions& options) {
-  RuleApplier<Char> applier(text, rules, options);
-  auto lastReport = std::chrono::steady_clock::now() - kProgressInterval;
-  bool finished = true;
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    if (progress != nullptr && *progress) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - lastReport >= kProgressInterval) {
-        lastReport = now;
-        if (!(*progress)(i, rules.size())) {
-          finished = false;
-          break;
-        }
+  return ApplyRules(text, PreparedRules<Char>(rules, options), progress, options);
+}
+
+template <typename Char>
+bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                const ProgressFn* progress, const EngineOptions& options) {
+  const std::size_t cut = CutForTwoThreads(text, prepared, progress, options);
+  if (cut == 0) return ApplyOnOneThread(text, prepared, progress, options);
+  EngineOptions onOneThread = options;
+  onOneThread.useSecondThread = false;
+  std::basic_string<Char> second(text, cut);
+  text.resize(cut);
+  std::exception_ptr secondError;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      try {
+        ApplyOnOneThread(second, prepared, nullptr, onOneThread);
+      } catch (...) {
+        secondError = std::current_exception();  // out of memory: passed on to the caller
       }
-    }
-    applier.Apply(i);
+    });
+  } catch (const std::system_error&) {
+    ApplyOnOneThread(second, prepared, nullptr, onOneThread);  // no thread to be had
   }
-  applier.Finish();
-  if (finished && progress != nullptr && *progress) (*progress)(rules.size(), rules.size());
-  return finished;
+  try {
+    ApplyOnOneThread(text, prepared, nullptr, onOneThread);
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) helper.join();
+  if (secondError) std::rethrow_exception(secondError);
+  text += second;
+  return true;
 }
 
 template bool ApplyRules<char>(std::string&, std::span<const Rule<char>>, const ProgressFn*,
                                const EngineOptions&);
 template bool ApplyRules<char16_t>(std::u16string&, std::span<const Rule<char16_t>>,
+                                   const ProgressFn*, const EngineOptions&);
+template bool ApplyRules<char>(std::string&, const PreparedRules<char>&, const ProgressFn*,
+                               const EngineOptions&);
+template bool ApplyRules<char16_t>(std::u16string&, const PreparedRules<char16_t>&,
                                    const ProgressFn*, const EngineOptions&);
 
 }  // namespace vornel::replacement

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "replacement/prepared_rules.h"
 #include "replacement/rule.h"
 
 namespace vornel::replacement {
@@ -20,6 +21,15 @@ template <typename Char>
 bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules,
                 const ProgressFn* progress = nullptr, const EngineOptions& options = {});
 
+// The same with rules prepared beforehand, for converting many texts with one dictionary.
+template <typename Char>
+bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                const ProgressFn* progress = nullptr, const EngineOptions& options = {});
+
+extern template bool ApplyRules<char>(std::string&, const PreparedRules<char>&, const ProgressFn*,
+                                      const EngineOptions&);
+extern template bool ApplyRules<char16_t>(std::u16string&, const PreparedRules<char16_t>&,
+                                          const ProgressFn*, const EngineOptions&);
 extern template bool ApplyRules<char>(std::string&, std::span<const Rule<char>>, const ProgressFn*,
                                       const EngineOptions&);
 extern template bool ApplyRules<char16_t>(std::u16string&, std::span<const Rule<char16_t>>,

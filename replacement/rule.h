@@ -24,8 +24,18 @@ using ProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
 struct EngineOptions {
   // Units per chunk of the working text; 0 takes the default of 8 KiB.
   std::size_t chunkUnits = 0;
-  // When set, receives one count per rule: how many occurrences the rule replaced.
+  // When set, receives one count per rule: how many occurrences the rule replaced. The rules
+  // are then applied one by one on one thread (no one-pass runs, no cut).
   std::vector<std::size_t>* replacementCounts = nullptr;
+  // Runs of rules that cannot see one another's output are applied in one pass (see
+  // PlanRuleSegments); false applies every rule on its own, for comparison.
+  bool onePassRuns = true;
+  // Without a progress function, a text of at least this many units whose keys hold no line
+  // feed is cut in two at a line feed and the halves are converted on two threads; 0 takes
+  // the default of 1 MiB of text. SIZE_MAX never cuts.
+  std::size_t splitAboveUnits = 0;
+  // False keeps all the work on the calling thread.
+  bool useSecondThread = true;
 };
 
 }  // namespace vornel::replacement

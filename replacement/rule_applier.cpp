@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "replacement/rule_groups.h"
 #include "replacement/substring_search.h"
 
 namespace vornel::replacement {
@@ -39,10 +40,11 @@ bool HasAdjacentPair(std::basic_string_view<Char> key, Char left, Char right) {
 
 template <typename Char>
 RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
-                               const EngineOptions& options)
+                               const KeyOccurrenceIndex<Char>& index, const EngineOptions& options)
     : rules_(rules),
-      index_(rules),
+      index_(index),
       textBytes_(text.size() * sizeof(Char)),
+      useSecondThread_(options.useSecondThread),
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),
       candidates_(rules.size()),
       boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0),
@@ -62,7 +64,7 @@ void RuleApplier<Char>::ScanWholeText() {
   std::thread helper;
   // The first pass reads the whole text, so on a large text a second core takes the second
   // half. Only reads are shared; the helper's findings are merged once it is done.
-  if (textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
+  if (useSecondThread_ && textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
       std::thread::hardware_concurrency() >= 2) {
     try {
       helper = std::thread([this, &order, &helperFound, &helperError, from = order.size() / 2] {
@@ -307,26 +309,6 @@ void RuleApplier<Char>::NoteKeysAroundReplacements(std::uint32_t id, View to) {
 }
 
 template <typename Char>
-bool RuleApplier<Char>::CanOverlap(View key, View value) {
-  // An empty value joins what stood before and after it: any key of two units or more may
-  // now run across the join.
-  if (value.empty()) return key.size() >= 2;
-  // The key placed at every shift that makes it share at least one unit with the value.
-  const auto keySize = static_cast<std::ptrdiff_t>(key.size());
-  const auto valueSize = static_cast<std::ptrdiff_t>(value.size());
-  for (std::ptrdiff_t shift = 1 - keySize; shift < valueSize; ++shift) {
-    const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(0, shift);
-    const std::ptrdiff_t end = std::min(valueSize, shift + keySize);
-    if (key.substr(static_cast<std::size_t>(begin - shift),
-                   static_cast<std::size_t>(end - begin)) ==
-        value.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-template <typename Char>
 const std::vector<std::uint32_t>* RuleApplier<Char>::KeysThatCanOverlapValue(std::size_t rule) {
   if (overlapState_.empty()) {
     overlapState_.assign(rules_.size(), OverlapState::Unknown);
@@ -339,7 +321,7 @@ const std::vector<std::uint32_t>* RuleApplier<Char>::KeysThatCanOverlapValue(std
       std::vector<std::uint32_t> keys;
       for (std::size_t key = 0; key < index_.KeyCount(); ++key) {
         if (index_.FirstRuleWithKey(key, rule + 1) == static_cast<std::size_t>(-1)) continue;
-        if (CanOverlap(index_.KeyUnits(key), rules_[rule].to)) {
+        if (CanOverlap<Char>(index_.KeyUnits(key), rules_[rule].to)) {
           keys.push_back(static_cast<std::uint32_t>(key));
         }
       }

@@ -26,7 +26,9 @@ class RuleApplier {
   using String = std::basic_string<Char>;
   using View = std::basic_string_view<Char>;
 
-  RuleApplier(String& text, std::span<const Rule<Char>> rules, const EngineOptions& options);
+  // index must be built from the same rules and outlive this object.
+  RuleApplier(String& text, std::span<const Rule<Char>> rules,
+              const KeyOccurrenceIndex<Char>& index, const EngineOptions& options);
 
   // Applies rule number `rule`; rules must be applied in order.
   void Apply(std::size_t rule);
@@ -53,9 +55,6 @@ class RuleApplier {
   // After ReplaceInsideChunk put `to` at insertedAt_ in the chunk: notes the chunk for the
   // later rules whose keys may now occur there.
   void NoteKeysAroundReplacements(std::uint32_t id, View to);
-  // True when key can occur in a text where it shares a unit with an inserted value (or, for
-  // an empty value, runs across the place it was inserted).
-  static bool CanOverlap(View key, View value);
   // The distinct keys of later rules that can overlap the rule's value, or null when there
   // are too many to be worth listing.
   const std::vector<std::uint32_t>* KeysThatCanOverlapValue(std::size_t rule);
@@ -69,8 +68,9 @@ class RuleApplier {
   void AfterChange();
 
   std::span<const Rule<Char>> rules_;
-  KeyOccurrenceIndex<Char> index_;
+  const KeyOccurrenceIndex<Char>& index_;
   std::size_t textBytes_;
+  bool useSecondThread_;
   ChunkedText<Char> text_;
   std::size_t current_ = 0;                             // the rule being applied
   std::vector<std::vector<std::uint32_t>> candidates_;  // per rule: chunk ids that may hold it

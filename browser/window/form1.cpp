@@ -58,7 +58,16 @@ QRect TwipsToPixels(const TwipsRect& rect, double dpiX, double dpiY) {
           TwipsToPixels(rect.bottom(), dpiY) - top};
 }
 
+std::function<Work(Work)>& workWrapperForTesting() {
+  static std::function<Work(Work)> wrap;
+  return wrap;
+}
+
 }  // namespace
+
+void Form1::WrapWorkForTesting(std::function<Work(Work)> wrap) {
+  workWrapperForTesting() = std::move(wrap);
+}
 
 Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
     : QMainWindow(parent),
@@ -77,6 +86,7 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
       [this](std::u16string_view text, std::string_view reason) { setStatus(text, reason); },
       [] { QCoreApplication::processEvents(); }, platform::TextEncoding::System(),
       [runner = workRunner_.get()](Work work, WorkDone done) {
+        if (workWrapperForTesting()) work = workWrapperForTesting()(std::move(work));
         runner->Run(std::move(work), std::move(done));
       });
 

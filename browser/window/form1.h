@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -42,6 +44,10 @@ class Form1 : public QMainWindow {
 
   // The address the home command opens: the user guide shipped inside the program.
   static QUrl HomePage();
+
+  // For tests: every work a window of this process starts from now on is first passed
+  // through wrap (null: run as it is), so that a test can hold a work running on purpose.
+  static void WrapWorkForTesting(std::function<Work(Work)> wrap);
 
   BrowserView* webBrowser() const { return webBrowser1_; }
   // The pairs the last Convert of this window read.

@@ -13,9 +13,8 @@ enum class PairOrder { FirstPairFirst, LastPairFirst };
 
 // Every order is one sequence of ReplaceAll steps; the engine applies such a sequence with
 // exactly the results of the plain loop.
-bool Convert(std::string& text, const PairList& pairs, Direction direction, PairOrder order,
-             const replacement::ProgressFn* progress,
-             std::vector<std::size_t>* pairCounts = nullptr) {
+std::vector<replacement::Rule<char>> RulesOf(const PairList& pairs, Direction direction,
+                                             PairOrder order) {
   std::vector<replacement::Rule<char>> rules;
   rules.reserve(static_cast<std::size_t>(std::max(pairs.Count, 0)));
   for (std::int32_t n = 0; n < pairs.Count; ++n) {
@@ -27,6 +26,13 @@ bool Convert(std::string& text, const PairList& pairs, Direction direction, Pair
       rules.push_back({pairs.Values[i], pairs.Keys[i]});
     }
   }
+  return rules;
+}
+
+bool Convert(std::string& text, const PairList& pairs, Direction direction, PairOrder order,
+             const replacement::ProgressFn* progress,
+             std::vector<std::size_t>* pairCounts = nullptr) {
+  const std::vector<replacement::Rule<char>> rules = RulesOf(pairs, direction, order);
   if (pairCounts == nullptr) return replacement::ApplyRules<char>(text, rules, progress);
 
   std::vector<std::size_t> ruleCounts;
@@ -43,6 +49,18 @@ bool Convert(std::string& text, const PairList& pairs, Direction direction, Pair
 }
 
 }  // namespace
+
+std::vector<replacement::Rule<char>> ForwardRules(const PairList& pairs) {
+  return RulesOf(pairs, Direction::KeysToValues, PairOrder::FirstPairFirst);
+}
+
+std::vector<replacement::Rule<char>> ReverseRules(const PairList& pairs) {
+  return RulesOf(pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst);
+}
+
+std::vector<replacement::Rule<char>> SelectionRules(const PairList& pairs) {
+  return RulesOf(pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst);
+}
 
 void ConvertForward(std::string& text, const PairList& pairs) {
   Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr);

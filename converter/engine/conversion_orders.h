@@ -24,6 +24,12 @@ void ConvertForward(std::string& text, const PairList& pairs, std::vector<std::s
 void ConvertReverse(std::string& text, const PairList& pairs, std::vector<std::size_t>& pairCounts);
 void ConvertSelectionText(std::string& text, const PairList& pairs,
                           std::vector<std::size_t>& pairCounts);
+// The rules each of the three orders applies, in order, for a caller that prepares them once
+// and converts many texts with them (replacement::PreparedRules). They point into pairs,
+// which must outlive them and stay unchanged.
+std::vector<replacement::Rule<char>> ForwardRules(const PairList& pairs);
+std::vector<replacement::Rule<char>> ReverseRules(const PairList& pairs);
+std::vector<replacement::Rule<char>> SelectionRules(const PairList& pairs);
 
 // The same three orders, reporting (pairs done, pair count) to `progress` now and then, from
 // the calling thread, so that a window can run them on a worker thread and show progress.

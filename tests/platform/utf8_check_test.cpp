@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -72,32 +73,44 @@ std::string RandomText(std::mt19937& random, std::size_t pieces, int faultPercen
   return text;
 }
 
+// The check on every path this machine can run, and the default; each must agree.
+std::size_t FirstInvalidOnEveryPath(std::string_view text) {
+  const std::size_t chosen = FirstInvalidUtf8(text);
+  for (Utf8CheckPath path : {Utf8CheckPath::Plain, Utf8CheckPath::Avx2}) {
+    if (!CanUse(path)) continue;
+    const std::size_t found = FirstInvalidUtf8On(path, text);
+    EXPECT_EQ(found, chosen) << "path " << static_cast<int>(path);
+  }
+  return chosen;
+}
+
 TEST(Utf8Check, AgreesWithTheByteRangeTableOnRandomTexts) {
+  if (!CanUse(Utf8CheckPath::Avx2)) std::cout << "no AVX2 here: its path is not tested\n";
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::size_t> pieces(0, 120);
   for (int round = 0; round < 20000; ++round) {
     const int faultPercent = round % 4 == 0 ? 0 : (round % 4 == 1 ? 1 : 20);
     const std::string text = RandomText(random, pieces(random), faultPercent);
-    ASSERT_EQ(FirstInvalidUtf8(text), ReferenceFirstInvalid(text)) << "round " << round;
+    ASSERT_EQ(FirstInvalidOnEveryPath(text), ReferenceFirstInvalid(text)) << "round " << round;
   }
 }
 
 TEST(Utf8Check, FindsEveryFaultAtEveryPlaceOfALongText) {
   std::mt19937 random(7);
   const std::string valid = RandomText(random, 200, 0);
-  ASSERT_EQ(FirstInvalidUtf8(valid), std::string_view::npos);
+  ASSERT_EQ(FirstInvalidOnEveryPath(valid), std::string_view::npos);
   for (int bad : {0x80, 0xBF, 0xC0, 0xE0, 0xED, 0xF0, 0xF4, 0xF5, 0xFF}) {
     for (std::size_t at = 0; at < valid.size(); ++at) {
       std::string text = valid;
       text[at] = static_cast<char>(bad);
-      ASSERT_EQ(FirstInvalidUtf8(text), ReferenceFirstInvalid(text))
+      ASSERT_EQ(FirstInvalidOnEveryPath(text), ReferenceFirstInvalid(text))
           << "byte " << bad << " at " << at;
     }
   }
   // Cut off anywhere, possibly in the middle of a character.
   for (std::size_t length = 0; length <= valid.size(); ++length) {
     const std::string_view text = std::string_view(valid).substr(0, length);
-    ASSERT_EQ(FirstInvalidUtf8(text), ReferenceFirstInvalid(text)) << "length " << length;
+    ASSERT_EQ(FirstInvalidOnEveryPath(text), ReferenceFirstInvalid(text)) << "length " << length;
   }
 }
 

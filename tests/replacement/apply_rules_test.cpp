@@ -65,7 +65,9 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
     }
     return s;
   };
-  const EngineOptions optionSets[] = {{1}, {2}, {3}, {5}, {8}, {32}, {0}};
+  // Tiny chunks; every rule on its own; and texts cut in two at a line feed for two threads.
+  const EngineOptions optionSets[] = {{1},  {2}, {3},        {5},          {8},
+                                      {32}, {0}, {1, false}, {0, true, 2}, {2, false, 2}};
   for (int round = 0; round < 300; ++round) {
     const std::basic_string<Char> text = pick(std::size_t{1} << (round % 9));
     TestPairs<Char> rules(std::uniform_int_distribution<std::size_t>(0, 24)(random));
@@ -83,7 +85,8 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
     const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, rules);
     for (EngineOptions options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
-          << "round " << round << ", chunks of " << options.chunkUnits;
+          << "round " << round << ", chunks of " << options.chunkUnits << ", one-pass runs "
+          << options.onePassRuns << ", cut above " << options.splitAboveUnits;
       // Counting what each rule replaced changes nothing and agrees with the plain loop.
       std::vector<std::size_t> counts;
       options.replacementCounts = &counts;
@@ -115,7 +118,7 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
   auto unit = [&] {
     return alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
   };
-  const EngineOptions optionSets[] = {{1}, {3}, {16}, {64}, {0}};
+  const EngineOptions optionSets[] = {{1}, {3}, {16}, {64}, {0}, {3, true, 2}};
   for (int round = 0; round < 150; ++round) {
     std::basic_string<Char> text(16 + random() % 400, Char{});
     for (Char& u : text) u = unit();
@@ -137,7 +140,8 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
     const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, rules);
     for (EngineOptions options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
-          << "round " << round << ", chunks of " << options.chunkUnits;
+          << "round " << round << ", chunks of " << options.chunkUnits << ", one-pass runs "
+          << options.onePassRuns << ", cut above " << options.splitAboveUnits;
       // Counting what each rule replaced changes nothing and agrees with the plain loop.
       std::vector<std::size_t> counts;
       options.replacementCounts = &counts;

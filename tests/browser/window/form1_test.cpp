@@ -1,6 +1,9 @@
 // The browser window itself: controls, menu, address box, new windows, layout, lifetime.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -365,8 +368,7 @@ TEST_F(Form1Test, ClosingTheWindowWhileAPageScriptIsPendingEndsCleanly) {
   EXPECT_EQ(BodiesOf(page()), QStringList{"dog"});
 }
 
-// a -> b, b -> c, c -> a again and again: every pair rewrites a third of the page, so the
-// pairs take long enough to be watched (and would take many seconds to the end).
+// a -> b, b -> c, c -> a again and again.
 std::string CyclingDictionary(int pairs) {
   const char* const cycle[] = {"a b\r\n", "b c\r\n", "c a\r\n"};
   std::string lines;
@@ -382,21 +384,38 @@ bool ShowsConvertProgress(const QString& status) {
   return status.startsWith(ConvertingStatus() + ' ') && status.endsWith('%');
 }
 
+// A work that waits, reporting no progress made, until it is asked to stop: a Convert that
+// stays running for as long as a test needs, however fast the pairs would be applied.
+browser::Work WaitUntilStopped(browser::Work) {
+  return [](const replacement::ProgressFn& progress) {
+    while (progress(0, 1)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return false;
+  };
+}
+
 class LongConvertTest : public Form1Test {
  protected:
   void SetUp() override {
     Form1Test::SetUp();
-    writeDictionary("long.dic", CyclingDictionary(10000));
+    writeDictionary("long.dic", CyclingDictionary(31));
     writeDictionary("short.dic", CyclingDictionary(31));
     openWindow();
     ASSERT_TRUE(setHtml("<body>" + LongBody() + "</body>"));
   }
+  void TearDown() override {
+    browser::Form1::WrapWorkForTesting(nullptr);
+    Form1Test::TearDown();
+  }
 
-  // Starts Convert with long.dic and waits until its pairs are being applied to the page.
+  // Starts Convert with long.dic, its work held running on purpose, and waits until the
+  // status shows it at work. Later works run as usual.
   bool StartLongConvert() {
     file1()->setCurrentItem(file1()->findItems("long.dic", Qt::MatchExactly).first());
+    browser::Form1::WrapWorkForTesting(WaitUntilStopped);
     menuAction("mnuReplace")->trigger();
-    return QTest::qWaitFor([&] { return ShowsConvertProgress(status()); }, kWaitMs);
+    const bool running = QTest::qWaitFor([&] { return ShowsConvertProgress(status()); }, kWaitMs);
+    browser::Form1::WrapWorkForTesting(nullptr);
+    return running;
   }
 };
 

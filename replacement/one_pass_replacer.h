@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "replacement/rule.h"
+
+namespace vornel::replacement {
+
+// Applies a run of rules that cannot see one another's output (see RuleSegment::onePass) in
+// one left-to-right pass: at each place the one key that occurs there is replaced by its value
+// and the pass goes on after it; elsewhere the text is copied. Keys are found through a table
+// of their first few units, probed only where a key's first unit stands.
+// Example: "ねこ" with (ね, ネ), (こ, コ) gives "ネコ" in one pass.
+template <typename Char>
+class OnePassReplacer {
+ public:
+  using String = std::basic_string<Char>;
+  using View = std::basic_string_view<Char>;
+
+  explicit OnePassReplacer(std::span<const Rule<Char>> rules);
+
+  // Replaces text by the result.
+  void Apply(String& text) const;
+
+ private:
+  // Units of a key looked up at once: four bytes, or two UTF-16 units.
+  static constexpr std::size_t kProbeUnits = sizeof(Char) == 1 ? 4 : 2;
+
+  struct Slot {
+    std::uint64_t value = 0;
+    std::uint32_t first = 0;  // range in keysBySlot_
+    std::uint32_t count = 0;  // 0: empty slot
+    std::uint8_t units = 0;
+  };
+
+  static std::uint64_t Pack(const Char* units, std::size_t count);
+  static std::uint64_t Hash(std::uint64_t value, std::size_t units) {
+    std::uint64_t x = value ^ (static_cast<std::uint64_t>(units) << 59);
+    x *= 0xff51afd7ed558ccdULL;
+    return x ^ (x >> 31);
+  }
+  bool MayStart(Char unit) const {
+    const auto index = static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(unit));
+    return ((starts_[index / 64] >> (index % 64)) & 1) != 0;
+  }
+  // The rule whose key occurs at text[at], or npos.
+  std::size_t MatchAt(View text, std::size_t at) const;
+
+  std::span<const Rule<Char>> rules_;
+  std::vector<std::uint64_t> starts_;  // bit per unit value that begins a key
+  std::vector<Slot> slots_;
+  std::uint64_t slotMask_ = 0;
+  std::vector<std::uint32_t> keysBySlot_;
+  std::size_t probeLengths_[kProbeUnits] = {};  // the prefix lengths in use, shortest first
+  std::size_t probeLengthCount_ = 0;
+};
+
+extern template class OnePassReplacer<char>;
+extern template class OnePassReplacer<char16_t>;
+
+}  // namespace vornel::replacement

@@ -1,0 +1,34 @@
+#include "replacement/prepared_rules.h"
+
+namespace vornel::replacement {
+
+template <typename Char>
+PreparedRules<Char>::PreparedRules(std::span<const Rule<Char>> rules, const EngineOptions& options)
+    : rules_(rules) {
+  for (const Rule<Char>& rule : rules) {
+    if (rule.from.find(Char('\n')) != std::basic_string_view<Char>::npos) {
+      keysHoldNoLineFeed_ = false;
+    }
+  }
+  // Counting each rule's replacements needs the rules applied one by one.
+  const bool onePass = options.onePassRuns && options.replacementCounts == nullptr;
+  const std::vector<RuleSegment> plan = onePass
+                                            ? PlanRuleSegments<Char>(rules)
+                                            : std::vector<RuleSegment>{{0, rules.size(), false}};
+  for (const RuleSegment& segment : plan) {
+    Run run;
+    run.range = segment;
+    const auto part = rules.subspan(segment.begin, segment.end - segment.begin);
+    if (segment.onePass) {
+      run.onePass = std::make_unique<OnePassReplacer<Char>>(part);
+    } else {
+      run.index = std::make_unique<KeyOccurrenceIndex<Char>>(part);
+    }
+    runs_.push_back(std::move(run));
+  }
+}
+
+template class PreparedRules<char>;
+template class PreparedRules<char16_t>;
+
+}  // namespace vornel::replacement

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "replacement/key_occurrence_index.h"
+#include "replacement/one_pass_replacer.h"
+#include "replacement/rule.h"
+#include "replacement/rule_groups.h"
+
+namespace vornel::replacement {
+
+// A list of rules made ready to apply: split into runs (PlanRuleSegments), with the one-pass
+// table or the key index of each run built. Building it reads every key once; a caller that
+// converts many texts with one dictionary builds it once and passes it to ApplyRules for
+// each. It only reads the rules, which must outlive it, and may be shared between threads.
+// Example: PreparedRules<char> prepared(rules); for (auto& text : texts) ApplyRules(text,
+// prepared);
+template <typename Char>
+class PreparedRules {
+ public:
+  struct Run {
+    RuleSegment range;
+    std::unique_ptr<OnePassReplacer<Char>> onePass;   // for a one-pass run
+    std::unique_ptr<KeyOccurrenceIndex<Char>> index;  // for the others
+  };
+
+  explicit PreparedRules(std::span<const Rule<Char>> rules, const EngineOptions& options = {});
+
+  std::span<const Rule<Char>> Rules() const { return rules_; }
+  const std::vector<Run>& Runs() const { return runs_; }
+  // True when no key holds a line feed, so that a text can be cut after any line feed.
+  bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
+
+ private:
+  std::span<const Rule<Char>> rules_;
+  std::vector<Run> runs_;
+  bool keysHoldNoLineFeed_ = true;
+};
+
+extern template class PreparedRules<char>;
+extern template class PreparedRules<char16_t>;
+
+}  // namespace vornel::replacement

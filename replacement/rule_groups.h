@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "replacement/rule.h"
+
+namespace vornel::replacement {
+
+// A run of consecutive rules, rules[begin, end), and how it is applied.
+struct RuleSegment {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  // True when the rules cannot see one another's output: no key of the run can occur in or
+  // across a value an earlier rule of the run writes, and no two keys of the run can overlap
+  // (neither sharing a start nor one running into the other). Then one left-to-right pass
+  // that replaces, at each place, the one key that occurs there gives the result of applying
+  // them one after the other.
+  bool onePass = false;
+};
+
+// Splits the rules into runs for ApplyRules: runs that can be applied in one pass, and the
+// rules between them, which are applied one after the other. Only a plan of a few long runs
+// is returned, since every run costs a pass over the text; otherwise the whole list is one
+// run applied rule after rule.
+// Example: (あ, ア), (い, イ), ... (ん, ン) is one run applied in one pass; (a, b), (b, c)
+// is not, as the second key occurs in the first value.
+template <typename Char>
+std::vector<RuleSegment> PlanRuleSegments(std::span<const Rule<Char>> rules);
+
+// True when key can occur where it shares a unit with an inserted value in any text, or for
+// an empty value, where it runs across the place the value was inserted.
+// Example: CanOverlap("ab", "xa") and CanOverlap("b", "abc") are true; CanOverlap("ab", "ba")
+// is true ("b" then "a" runs on); CanOverlap("ab", "c") is false.
+template <typename Char>
+bool CanOverlap(std::basic_string_view<Char> key, std::basic_string_view<Char> value);
+
+extern template std::vector<RuleSegment> PlanRuleSegments<char>(std::span<const Rule<char>>);
+extern template std::vector<RuleSegment> PlanRuleSegments<char16_t>(
+    std::span<const Rule<char16_t>>);
+extern template bool CanOverlap<char>(std::string_view, std::string_view);
+extern template bool CanOverlap<char16_t>(std::u16string_view, std::u16string_view);
+
+}  // namespace vornel::replacement

@@ -1,0 +1,189 @@
+#include "replacement/rule_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "replacement/apply_rules.h"
+#include "tests/replacement/reference_replace.h"
+
+namespace vornel::replacement {
+namespace {
+
+using testing::ReferenceApply;
+using testing::TestPairs;
+
+template <typename Char>
+std::vector<Rule<Char>> RulesOf(const TestPairs<Char>& pairs) {
+  std::vector<Rule<Char>> rules;
+  for (const auto& [from, to] : pairs) rules.push_back({from, to});
+  return rules;
+}
+
+TEST(CanOverlapTest, EveryShiftThatSharesAUnit) {
+  struct Case {
+    const char* key;
+    const char* value;
+    bool overlaps;
+  };
+  const Case cases[] = {
+      {"ab", "xa", true},                      // the key starts where the value ends
+      {"ab", "bx", true},                      // the key ends where the value starts
+      {"b", "abc", true},                      // inside
+      {"abc", "b", true},                      // around
+      {"ab", "ba", true},                      // "b" then "a" runs on
+      {"ab", "c", false},   {"ab", "", true},  // an empty value joins its neighbours
+      {"a", "", false},                        // one unit cannot run across a join
+      {"aab", "ab", true},  {"abc", "ca", true},
+      {"abc", "xb", false},  // shares a unit, but the key cannot lie around the value
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CanOverlap<char>(c.key, c.value), c.overlaps) << c.key << " / " << c.value;
+  }
+}
+
+TEST(PlanRuleSegmentsTest, FindsRunsThatCannotSeeEachOther) {
+  // Hiragana to katakana: no key occurs in another's value nor overlaps another key.
+  TestPairs<char> kana;
+  for (char32_t c = U'\u3041'; c <= U'\u3093'; ++c) {
+    auto utf8 = [](char32_t code) {
+      return std::string{static_cast<char>(0xE0 | (code >> 12)),
+                         static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (code & 0x3F))};
+    };
+    kana.emplace_back(utf8(c), utf8(c + 0x60));
+  }
+  const auto kanaRules = RulesOf(kana);
+  const auto plan = PlanRuleSegments<char>(kanaRules);
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_TRUE(plan[0].onePass);
+  EXPECT_EQ(plan[0].end, kana.size());
+
+  // Each case names two rules that must not share a one-pass run.
+  struct Case {
+    const char* name;
+    TestPairs<char> pairs;
+    std::size_t first;
+    std::size_t second;
+  };
+  const Case cases[] = {
+      {"a chain: each key is the value before",
+       {{"a", "b"},
+        {"b", "c"},
+        {"c", "d"},
+        {"d", "e"},
+        {"e", "f"},
+        {"f", "g"},
+        {"g", "h"},
+        {"h", "i"},
+        {"i", "j"}},
+       0,
+       1},
+      {"keys that are prefixes of each other",
+       {{"ab", "1"},
+        {"a", "2"},
+        {"cd", "3"},
+        {"c", "4"},
+        {"ef", "5"},
+        {"e", "6"},
+        {"gh", "7"},
+        {"g", "8"},
+        {"ij", "9"}},
+       0,
+       1},
+      {"a deletion lets a later key run across the join",
+       {{"a", ""},
+        {"bc", "1"},
+        {"de", "2"},
+        {"fg", "3"},
+        {"hi", "4"},
+        {"jk", "5"},
+        {"lm", "6"},
+        {"no", "7"},
+        {"pq", "8"}},
+       0,
+       1},
+      {"a key that overlaps an earlier key's value",
+       {{"1", "ab"},
+        {"2", "c"},
+        {"3", "d"},
+        {"4", "e"},
+        {"5", "f"},
+        {"6", "g"},
+        {"7", "h"},
+        {"8", "i"},
+        {"9", "j"},
+        {"bx", "k"}},
+       0,
+       9},
+  };
+  for (const Case& c : cases) {
+    const auto rules = RulesOf(c.pairs);
+    for (const RuleSegment& segment : PlanRuleSegments<char>(rules)) {
+      const bool holdsBoth = segment.begin <= c.first && c.second < segment.end;
+      EXPECT_FALSE(segment.onePass && holdsBoth) << c.name;
+    }
+  }
+}
+
+// Random dictionaries built to be groupable (keys from one alphabet, values from another) and
+// spoiled now and then (a value that holds a key's unit, keys that overlap, empty values), in
+// UTF-8 and UTF-16, against the plain loop: the one-pass runs must give its result exactly.
+template <typename Char>
+void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
+                                const std::vector<Char>& valueUnits, unsigned seed) {
+  std::mt19937 random(seed);
+  auto pickFrom = [&](const std::vector<Char>& units, std::size_t length) {
+    std::basic_string<Char> s(length, Char{});
+    for (Char& u : s) u = units[random() % units.size()];
+    return s;
+  };
+  int onePassPlans = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Char> mixed = keyUnits;
+    mixed.insert(mixed.end(), valueUnits.begin(), valueUnits.end());
+    const std::basic_string<Char> text = pickFrom(mixed, random() % 300);
+    TestPairs<Char> pairs;
+    std::vector<Char> shuffled = keyUnits;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const std::size_t count = 8 + random() % 8;
+    const int spoil = static_cast<int>(random() % 4);  // 0 and 3: clean
+    for (std::size_t r = 0; r < count; ++r) {
+      // Mostly distinct one-unit keys, which cannot overlap; now and then a longer one.
+      std::basic_string<Char> key(1, shuffled[r % shuffled.size()]);
+      if (random() % 6 == 0) key += pickFrom(keyUnits, 1);
+      std::basic_string<Char> value = pickFrom(valueUnits, random() % 4);
+      if (spoil == 1 && random() % 6 == 0) value += keyUnits[random() % keyUnits.size()];
+      if (spoil == 2 && random() % 6 == 0) value.clear();
+      pairs.emplace_back(key, value);
+    }
+    const auto rules = RulesOf(pairs);
+    for (const RuleSegment& segment : PlanRuleSegments<Char>(rules)) {
+      onePassPlans += segment.onePass ? 1 : 0;
+    }
+    const auto expected = ReferenceApply<Char>(text, pairs);
+    for (const EngineOptions& options : {EngineOptions{}, EngineOptions{2, true, 2}}) {
+      std::basic_string<Char> converted = text;
+      ApplyRules<Char>(converted, rules, nullptr, options);
+      ASSERT_EQ(converted, expected)
+          << "round " << round << ", cut above " << options.splitAboveUnits;
+    }
+  }
+  // The random keys overlap often enough that many plans have no run, but not all.
+  EXPECT_GT(onePassPlans, 20);
+}
+
+TEST(PlanRuleSegmentsTest, OnePassRunsMatchTheReference) {
+  CheckGroupableDictionaries<char>(
+      {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', '\xE3', '\x81'},
+      {'x', 'y', '\n', '\x82'}, 31);
+  CheckGroupableDictionaries<char16_t>(
+      {u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'\u3042', u'\u3044', u'\u3046', char16_t{0xD800}},
+      {u'x', u'\u30A2', char16_t{0xDC00}}, 32);
+}
+
+}  // namespace
+}  // namespace vornel::replacement
