@@ -24,9 +24,6 @@ using ProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
 struct EngineOptions {
   // Units per chunk of the working text; 0 takes the default of 8 KiB.
   std::size_t chunkUnits = 0;
-  // When set, receives one count per rule: how many occurrences the rule replaced. The rules
-  // are then applied one by one on one thread (no one-pass runs, no cut).
-  std::vector<std::size_t>* replacementCounts = nullptr;
   // Runs of rules that cannot see one another's output are applied in one pass (see
   // PlanRuleSegments); false applies every rule on its own, for comparison.
   bool onePassRuns = true;
@@ -36,6 +33,9 @@ struct EngineOptions {
   std::size_t splitAboveUnits = 0;
   // False keeps all the work on the calling thread.
   bool useSecondThread = true;
+  // When set, receives one count per rule: how many occurrences the rule replaced. The rules
+  // are then applied one by one on one thread (no one-pass runs, no cut).
+  std::vector<std::size_t>* replacementCounts = nullptr;
 };
 
 }  // namespace vornel::replacement
