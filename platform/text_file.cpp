@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/file_error.h"
-#include "platform/memory_prefault.h"
+#include "common/memory_prefault.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {

@@ -2,20 +2,15 @@
 
 #include <functional>
 
-#include "replacement/rule.h"
+#include "common/work.h"
 
 namespace vornel::browser {
-
-// A step of Convert that may take long (applying the pairs to a page's bodies). It reports
-// its progress through the function it is given, and stops early, returning false, when that
-// function returns false; it returns true when it ran to its end. It owns what it works on.
-using Work = std::function<bool(const replacement::ProgressFn& progress)>;
 
 // Told whether the work ran to its end (true) or stopped early (false).
 using WorkDone = std::function<void(bool finished)>;
 
-// Runs a work and then calls its done on the thread that called the runner: either at once,
-// before returning (RunWorkAtOnce), or later, for instance after running the work on a
+// Runs a work (for Convert, applying the pairs to a page's bodies) and then calls its done on
+// the thread that called the runner: either at once, before returning (RunWorkAtOnce), or later, for instance after running the work on a
 // worker thread while the window's thread goes on. A runner that goes away (its window
 // closed) may drop a done without calling it.
 using RunWork = std::function<void(Work work, WorkDone done)>;

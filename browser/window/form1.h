@@ -93,7 +93,10 @@ class Form1 : public QMainWindow {
   // Set while Enter in the address box is being handled, whose own navigation stands for
   // any activation the combo box reports for the same key.
   bool handlingEnter_ = false;
-  // The page as Convert sees it. The command holds it weakly: it lives as long as the window.
+  // The page as Convert sees it, shared with the command: the command keeps its own reference
+  // until its next Run or Cancel, so that the page's answers can still arrive (a running
+  // Convert's calls reach the page only through a weak reference). The destructor ends the
+  // command's part before it drops this one.
   std::shared_ptr<PageDocument> document_;
   // Applies Convert's pairs to the page on a worker thread; outlives the command.
   std::unique_ptr<BackgroundWorkRunner> workRunner_;
