@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_error.h"
 #include "common/memory_prefault.h"
+#include "platform/file_error.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {

@@ -66,7 +66,7 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
     setStatus(ConvertingStatusWithProgress(done, total));
   });
   convert_ = std::make_unique<ConvertCommand>(
-      [this](std::u16string_view text) { setStatus(text); },
+      [this](std::u16string_view text, std::string_view reason) { setStatus(text, reason); },
       [] { QCoreApplication::processEvents(); }, platform::TextEncoding::System(),
       [runner = workRunner_.get()](Work work, WorkDone done) {
         runner->Run(std::move(work), std::move(done));
@@ -278,7 +278,7 @@ void Form1::Combo1_KeyPress() {
 }
 
 void Form1::WebBrowser1_StatusTextChange(const QString& text) {
-  lbStatus_->setText(QLatin1Char(' ') + text);
+  showStatus(QLatin1Char(' ') + text, QString());
 }
 
 void Form1::WebBrowser1_DownloadComplete() {
@@ -344,8 +344,17 @@ void Form1::mnuVer_Click() {
   about->open();
 }
 
-void Form1::setStatus(std::u16string_view text) {
-  lbStatus_->setText(ToQString(text));
+void Form1::setStatus(std::u16string_view text, std::string_view reason) {
+  showStatus(ToQString(text),
+             QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
+}
+
+void Form1::showStatus(const QString& text, const QString& reason) {
+  lbStatus_->setText(text);
+  // The reason belongs to the text it explains: a later status takes it away again.
+  lbStatus_->setToolTip(reason);
+  lbStatus_->setAccessibleDescription(reason);
+  setAccessibleDescription(reason);
 }
 
 }  // namespace vornel::browser

@@ -78,7 +78,10 @@ class Form1 : public QMainWindow {
   void mnuVer_Click();
 
   void navigate(const QString& address);
-  void setStatus(std::u16string_view text);
+  // The status line's text; a failure's reason goes with it as the status line's tooltip and
+  // the window's accessible description, and is taken away by the next status.
+  void setStatus(std::u16string_view text, std::string_view reason = {});
+  void showStatus(const QString& text, const QString& reason);
 
   std::filesystem::path dictionaryFolder_;
   QListWidget* File1_ = nullptr;
@@ -93,10 +96,7 @@ class Form1 : public QMainWindow {
   // Set while Enter in the address box is being handled, whose own navigation stands for
   // any activation the combo box reports for the same key.
   bool handlingEnter_ = false;
-  // The page as Convert sees it, shared with the command: the command keeps its own reference
-  // until its next Run or Cancel, so that the page's answers can still arrive (a running
-  // Convert's calls reach the page only through a weak reference). The destructor ends the
-  // command's part before it drops this one.
+  // The page as Convert sees it, handed to every Convert, which keeps it until the next.
   std::shared_ptr<PageDocument> document_;
   // Applies Convert's pairs to the page on a worker thread; outlives the command.
   std::unique_ptr<BackgroundWorkRunner> workRunner_;
