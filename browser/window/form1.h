@@ -8,6 +8,7 @@
 
 #include "browser/engine/convert_command.h"
 #include "browser/window/form_layout.h"
+#include "platform/dictionary_search.h"
 
 class QAction;
 class QComboBox;
@@ -29,9 +30,10 @@ class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // dictionaryFolder: the folder whose ".dic" files the list shows (the program passes
-  // the "dic" folder beside itself). A missing folder gives an empty list, and Convert
-  // then fails with the failure status.
+  // dictionaryFolder: the program's own dictionary folder (the program passes the "dic"
+  // folder beside itself), searched first; the list shows the ".dic" files that the
+  // dictionary search finds from there (platform::DictionarySearch). With none, the list
+  // is empty and Convert fails with the failure status.
   explicit Form1(std::filesystem::path dictionaryFolder, QWidget* parent = nullptr);
   ~Form1() override;
 
@@ -84,6 +86,7 @@ class Form1 : public QMainWindow {
   void showStatus(const QString& text, const QString& reason);
 
   std::filesystem::path dictionaryFolder_;
+  platform::DictionarySearch dictionarySearch_;
   QListWidget* File1_ = nullptr;
   QComboBox* Combo1_ = nullptr;
   BrowserView* webBrowser1_ = nullptr;

@@ -1,9 +1,11 @@
 #include "converter/window/converter_messages.h"
 
+#include "platform/dictionary_folder.h"
+
 namespace vornel::converter {
 
 std::string FileErrorMessage(FileTask task, const platform::FileError& error) {
-  const std::string file = error.file().string();
+  const std::string file = platform::DisplayFileName(error.file().string());
   std::string message;
   switch (task) {
     case FileTask::LoadDictionary:
@@ -17,6 +19,10 @@ std::string FileErrorMessage(FileTask task, const platform::FileError& error) {
       break;
   }
   return message + "\n" + error.reason();
+}
+
+std::string NoDictionaryInListMessage(const platform::DictionarySearch& search) {
+  return platform::NoDictionaryMessage(search) + "\n置いてから、もう一度起動してください。";
 }
 
 }  // namespace vornel::converter

@@ -1,6 +1,7 @@
 #include "converter_dialog_fixture.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -66,7 +67,14 @@ std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (dialog == nullptr) return;
     ShownBox shown{dialog->windowTitle(), {}, dialog->size()};
-    if (auto* box = qobject_cast<QMessageBox*>(dialog)) shown.text = box->text();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+      shown.text = box->text();
+    } else {
+      // Another dialog (the About box): the texts of its labels, one a line.
+      QStringList labels;
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+      shown.text = labels.join(QLatin1Char('\n'));
+    }
     boxes.push_back(shown);
     dialog->done(QDialog::Accepted);
   });
