@@ -27,14 +27,16 @@ LAYERS = {
     "cli": ["common", "platform", "replacement", "converter/engine", "browser/engine"],
     "converter/window": ["common", "platform", "replacement", "background", "converter/engine"],
     "browser/window": ["common", "platform", "replacement", "background", "browser/engine"],
-    "bench": ["common", "platform", "replacement", "converter/engine", "browser/engine"],
+    # The benchmarks measure everything, the windows included.
+    "bench": ["common", "platform", "replacement", "background", "converter/engine",
+              "browser/engine", "converter/window", "browser/window", "cli"],
     "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "cli"],
 }
 
 # Folders whose every source and library stays free of Qt. The windows' folders hold Qt code,
 # but their *_rules libraries do not.
 QT_FREE = ["common", "platform", "replacement", "background", "converter/engine",
-           "browser/engine", "cli", "bench", "fuzz"]
+           "browser/engine", "cli", "fuzz"]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
