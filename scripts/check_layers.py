@@ -25,11 +25,14 @@ LAYERS = {
     "converter/engine": ["common", "platform", "replacement"],
     "browser/engine": ["common", "platform", "replacement"],
     "cli": ["common", "platform", "replacement", "converter/engine", "browser/engine"],
-    "converter/window": ["common", "platform", "replacement", "background", "converter/engine"],
-    "browser/window": ["common", "platform", "replacement", "background", "browser/engine"],
+    "desktop": [],
+    "converter/window": ["common", "platform", "replacement", "background", "converter/engine",
+                         "desktop"],
+    "browser/window": ["common", "platform", "replacement", "background", "browser/engine",
+                       "desktop"],
     # The benchmarks measure everything, the windows included.
     "bench": ["common", "platform", "replacement", "background", "converter/engine",
-              "browser/engine", "converter/window", "browser/window", "cli"],
+              "browser/engine", "desktop", "converter/window", "browser/window", "cli"],
     "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "cli"],
 }
 
