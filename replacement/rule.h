@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "common/work.h"
 
@@ -22,6 +23,8 @@ using ProgressFn = vornel::ProgressFn;
 struct EngineOptions {
   // Units per chunk of the working text; 0 takes the default of 8 KiB.
   std::size_t chunkUnits = 0;
+  // When set, receives one count per rule: how many occurrences the rule replaced.
+  std::vector<std::size_t>* replacementCounts = nullptr;
 };
 
 }  // namespace vornel::replacement
