@@ -25,7 +25,7 @@ void BackgroundJob::RunOnWorker() {
   Outcome outcome = Outcome::Failed;
   std::string failure;
   try {
-    const replacement::ProgressFn progress = [this](std::size_t done, std::size_t total) {
+    const ProgressFn progress = [this](std::size_t done, std::size_t total) {
       done_.store(done);
       total_.store(total);
       return !stopRequested_.load();

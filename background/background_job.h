@@ -9,14 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "replacement/rule.h"
+#include "common/work.h"
 
 namespace vornel::background {
 
-// A piece of work that may take long, such as a conversion of a large text: it reports its
-// progress through the function it is given and stops early, returning false, when that
-// function returns false. It returns true when it ran to its end.
-using Work = std::function<bool(const replacement::ProgressFn& progress)>;
+// The work a job runs (common/work.h), under the name its callers know it by here.
+using Work = vornel::Work;
 
 // Runs one piece of work on a thread of its own, so that a window's thread stays free.
 // The work must own (or outlive the job with) everything it touches.

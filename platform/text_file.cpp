@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "common/memory_prefault.h"
 #include "platform/file_error.h"
-#include "platform/memory_prefault.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/memory_prefault.h"
+#include "common/memory_prefault.h"
 
 namespace vornel::replacement {
 namespace {
@@ -130,7 +130,7 @@ void ChunkedText<Char>::WriteBack() {
       // go straight into a new one instead.
       String result;
       result.reserve(total);
-      platform::PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
+      PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
       for (std::uint32_t id : order_) result.append(Content(id));
       text_.swap(result);
       chunks_.clear();
@@ -180,7 +180,7 @@ void ChunkedText<Char>::AssembleFresh(std::size_t total) {
   }
   String().swap(text_);
   text_.reserve(total);
-  platform::PrefaultForWriting(text_.data(), text_.capacity() * sizeof(Char));
+  PrefaultForWriting(text_.data(), text_.capacity() * sizeof(Char));
   for (std::uint32_t id : order_) {
     text_.append(chunks_[id].owned);
     String().swap(chunks_[id].owned);

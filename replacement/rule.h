@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <vector>
+
+#include "common/work.h"
 
 namespace vornel::replacement {
 
@@ -14,10 +15,8 @@ struct Rule {
   std::basic_string_view<Char> to;
 };
 
-// Reports how many rules are done out of how many; may be called from the thread that runs
-// the conversion (a worker thread, for a window). Returning false stops the conversion after
-// the rules done so far.
-using ProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
+// Counts rules: returning false stops the conversion after the rules done so far.
+using ProgressFn = vornel::ProgressFn;
 
 // Tuning of the engine. The defaults suit every caller; tests use tiny chunks to make
 // matches cross chunk boundaries often.

@@ -7,5 +7,6 @@ bash scripts/build.sh build
 if [ -x build/converter/window/vornelpad ]; then
   exec build/converter/window/vornelpad
 fi
-# Until the window exists, show the command-line converter at work on a sample text.
+# A build without the windows (configured with -DVORNEL_BUILD_GUI=OFF) has no vornelpad: show
+# the command-line converter at work on a sample text instead.
 build/cli/vornel hiragana-katakana docs/sample.txt

@@ -178,7 +178,7 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
   RunWork runWork = [runner = state->runWork, stopWork, isCurrent](Work work, WorkDone workDone) {
     if (!isCurrent()) return;
     runner(
-        [work = std::move(work), stopWork](const replacement::ProgressFn& progress) {
+        [work = std::move(work), stopWork](const ProgressFn& progress) {
           return work([&progress, &stopWork](std::size_t done, std::size_t total) {
             return !stopWork->load() && progress(done, total);
           });

@@ -5,7 +5,7 @@
 
 namespace vornel::browser {
 
-WorkEnd RunWorkCatching(const Work& work, const replacement::ProgressFn& progress) {
+WorkEnd RunWorkCatching(const Work& work, const ProgressFn& progress) {
   try {
     return {work(progress) ? WorkEnd::Kind::Finished : WorkEnd::Kind::Stopped, {}};
   } catch (const std::bad_alloc&) {

@@ -27,8 +27,7 @@ void BackgroundWorkRunner::Run(Work work, WorkDone done) {
   const std::uint64_t id = ++lastId_;
   // Written by the worker before it posts its notice, read here only after that notice.
   auto end = std::make_shared<WorkEnd>();
-  background::Work catching = [work = std::move(work),
-                               end](const replacement::ProgressFn& progress) {
+  background::Work catching = [work = std::move(work), end](const ProgressFn& progress) {
     *end = RunWorkCatching(work, progress);
     return end->finished();
   };

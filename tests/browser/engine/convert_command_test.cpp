@@ -136,7 +136,7 @@ TEST(ConvertCommand, AWorkThatRunsOutOfMemoryIsAFailureWithItsReasonNotACancel) 
   for (const bool onAnotherThread : {false, true}) {
     ThreadRunner runner;
     RunWork failing = [&runner, onAnotherThread](Work, WorkDone done) {
-      Work throwing = [](const replacement::ProgressFn&) -> bool { throw std::bad_alloc(); };
+      Work throwing = [](const ProgressFn&) -> bool { throw std::bad_alloc(); };
       if (onAnotherThread) {
         runner.runWork()(std::move(throwing), std::move(done));
       } else {

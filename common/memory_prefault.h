@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace vornel::platform {
+namespace vornel {
 
 // Readies a large, freshly allocated and not yet written buffer for filling: its 2 MiB
 // stretches may be backed by huge pages where the system grants them on request, and all its
@@ -44,4 +44,4 @@ inline void PrefaultForWriting(void* data, std::size_t bytes) {
 #endif
 }
 
-}  // namespace vornel::platform
+}  // namespace vornel
