@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/memory_prefault.h"
+#include "common/memory_prefault.h"
 
 namespace vornel::replacement {
 
@@ -98,7 +98,7 @@ void OnePassReplacer<Char>::Apply(String& text) const {
   if (at == source.size()) return;
   String result;
   result.reserve(source.size() + source.size() / 4);
-  platform::PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
+  PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
   std::size_t copied = 0;
   while (at < source.size()) {
     if (rule == static_cast<std::size_t>(-1)) {

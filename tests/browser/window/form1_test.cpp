@@ -386,8 +386,8 @@ bool ShowsConvertProgress(const QString& status) {
 
 // A work that waits, reporting no progress made, until it is asked to stop: a Convert that
 // stays running for as long as a test needs, however fast the pairs would be applied.
-browser::Work WaitUntilStopped(browser::Work) {
-  return [](const replacement::ProgressFn& progress) {
+Work WaitUntilStopped(Work) {
+  return [](const ProgressFn& progress) {
     while (progress(0, 1)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return false;
   };

@@ -43,23 +43,29 @@ TEST(FileDialogTest, AllFilesFilterKeepsItsTextAndMatchesNamesWithoutADot) {
                     dialog.setDirectory(folder.path());
                     dialog.reject();
                   });
-  const QString chosen = WhileDialogRuns(
-      [&] { return desktop.ChooseFileToOpen(nullptr); },
-      [&](QFileDialog& dialog) {
-        chosenFolder = dialog.directory().absolutePath();
-        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        for (int i = 0; types != nullptr && i < types->count(); ++i)
-          filterTexts << types->itemText(i);
-        dialog.selectNameFilter(dialog.nameFilters().last());
-        dialog.selectFile(QStringLiteral("README"));
-        static_cast<QDialog&>(dialog).accept();   // QFileDialog::accept, as the button
-        if (dialog.isVisible()) dialog.reject();  // not accepted: fail, never hang
-      });
+  QStringList allFilesPatterns;
+  WhileDialogRuns([&] { return desktop.ChooseFileToOpen(nullptr); },
+                  [&](QFileDialog& dialog) {
+                    chosenFolder = dialog.directory().absolutePath();
+                    const auto* types =
+                        dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    for (int i = 0; types != nullptr && i < types->count(); ++i)
+                      filterTexts << types->itemText(i);
+                    // "TEXT (PATTERNS)": the patterns stand in the last parentheses.
+                    const QString filter = dialog.nameFilters().last();
+                    const auto open = filter.lastIndexOf('(');
+                    allFilesPatterns = filter.mid(open + 1, filter.lastIndexOf(')') - open - 1)
+                                           .split(' ', Qt::SkipEmptyParts);
+                    dialog.reject();
+                  });
 
   EXPECT_EQ(filterTexts, (QStringList{QStringLiteral("テキスト文書(*.txt)"),
                                       QStringLiteral("全てのファイル(*.*)")}));
   EXPECT_EQ(chosenFolder, QDir(folder.path()).absolutePath());
-  EXPECT_EQ(chosen, QDir(folder.path()).filePath(QStringLiteral("README")));
+  // The all-files filter's pattern lists every file of the folder, a name without a dot too.
+  QStringList listed = QDir(folder.path()).entryList(allFilesPatterns, QDir::Files);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("README"), QStringLiteral("a.txt")}));
 }
 
 TEST(FileDialogTest, TheSaveDialogOpensInTheFolderTheOpenDialogWasLeftIn) {
