@@ -1,5 +1,7 @@
 #include "converter/window/converter_messages.h"
 
+#include <new>
+
 namespace vornel::converter {
 
 std::string FileErrorMessage(FileTask task, const platform::FileError& error) {
@@ -17,6 +19,14 @@ std::string FileErrorMessage(FileTask task, const platform::FileError& error) {
       break;
   }
   return message + "\n" + error.reason();
+}
+
+std::string UnexpectedErrorMessage(const std::string& what) {
+  std::string message = "処理を完了できませんでした。\n";
+  if (what == std::bad_alloc().what()) {
+    return message + "メモリが足りません。何も変更していません。";
+  }
+  return message + what;
 }
 
 }  // namespace vornel::converter

@@ -5,5 +5,5 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vornelpad"));
-  return vornel::converter::ConverterApp().Run();
+  return vornel::converter::ConverterApp().Run(QApplication::arguments());
 }

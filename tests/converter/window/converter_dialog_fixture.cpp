@@ -1,5 +1,6 @@
 #include "converter_dialog_fixture.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QListWidget>
 #include <QMessageBox>
@@ -74,6 +75,29 @@ std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<
   action();
   closer.stop();
   return boxes;
+}
+
+QStringList ConverterDialogTest::AnswerDuring(const QString& answer,
+                                              const std::function<void()>& action) {
+  QStringList texts;
+  QTimer answerer;
+  answerer.setInterval(5);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    texts << box->text();
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == answer) {
+        button->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << answer.toStdString();
+    box->done(0);
+  });
+  answerer.start();
+  action();
+  return texts;
 }
 
 void ConverterDialogTest::SelectDictionary(const QString& name) {

@@ -3,6 +3,8 @@
 // command runs meanwhile.
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -146,7 +148,11 @@ TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
     window().sourcePane().setText(source);
     window().resultPane().setText("before");
     const bool shown = RunWatchingProgress(c.command, [&](QProgressDialog&) {
-      // Other commands do nothing meanwhile, and the panes take no typing.
+      // Every command is disabled meanwhile, and the panes take no typing.
+      for (QAction* action : window().menuBar().findChildren<QAction*>()) {
+        if (!action->objectName().startsWith(QStringLiteral("ID_"))) continue;
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+      }
       window().actions().newText->trigger();
       window().actions().convertAgain->trigger();
       window().actions().convert->trigger();
@@ -157,6 +163,7 @@ TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
     EXPECT_TRUE(window().resultPane().text() == c.result) << c.name;
     EXPECT_TRUE(window().sourcePane().text() == c.sourceAfter) << c.name;
     EXPECT_FALSE(window().sourcePane().isReadOnly()) << c.name;
+    EXPECT_TRUE(window().actions().newText->isEnabled()) << c.name;
   }
 }
 
@@ -200,9 +207,16 @@ TEST_F(LongConversionTest, ClosingTheWindowCancelsTheConversion) {
   OpenWindowWith(QStringLiteral("endless"));
   window().sourcePane().setText(Text(3000));
   window().resultPane().setText("before");
-  EXPECT_TRUE(RunWatchingProgress(
-      [&] { window().actions().convert->trigger(); },
-      [&](QProgressDialog&) { QTimer::singleShot(0, &window(), [&] { window().close(); }); }));
+  // The panes hold unkept text: the close question comes first, over the progress.
+  QStringList questions;
+  EXPECT_TRUE(RunWatchingProgress([&] { window().actions().convert->trigger(); },
+                                  [&](QProgressDialog&) {
+                                    QTimer::singleShot(0, &window(), [&] {
+                                      questions = AnswerDuring(QStringLiteral("はい"),
+                                                               [&] { window().close(); });
+                                    });
+                                  }));
+  EXPECT_EQ(questions.size(), 1);
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(window().resultPane().text(), "before");
 }
