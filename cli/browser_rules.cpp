@@ -6,18 +6,13 @@
 #include "browser/engine/apply_pairs.h"
 #include "browser/engine/dictionary_reader.h"
 #include "cli/dictionary_argument.h"
-#include "converter/engine/selected_dictionary.h"
 #include "platform/text_codec.h"
 
 namespace vornel::cli {
 
 TextConversion LoadBrowserRules(std::string_view dictionaryArgument,
                                 const platform::TextEncoding& encoding) {
-  const std::filesystem::path path =
-      NamesDictionaryFile(dictionaryArgument)
-          ? std::filesystem::path(dictionaryArgument)
-          : converter::SelectedDictionaryPath(std::filesystem::path(),
-                                              std::string(dictionaryArgument));
+  const std::filesystem::path path = ResolveDictionaryArgument(dictionaryArgument);
   auto pairs = std::make_shared<browser::Pairs>();
   if (auto failure = browser::ReadDictionary(path, *pairs, {}, encoding)) {
     throw BrowserDictionaryError(failure->reason);

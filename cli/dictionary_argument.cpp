@@ -1,43 +1,34 @@
 #include "cli/dictionary_argument.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <string>
 
 #include "converter/engine/dictionary_loader.h"
-#include "converter/engine/selected_dictionary.h"
+#include "platform/dictionary_folder.h"
+#include "platform/dictionary_search.h"
+#include "platform/file_error.h"
 
 namespace vornel::cli {
 
-namespace {
-
-bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
+bool NamesDictionaryFile(std::string_view argument) {
+  return argument.find('/') != std::string_view::npos || platform::HasDicExtension(argument);
 }
 
-}  // namespace
-
-bool NamesDictionaryFile(std::string_view argument) {
-  return argument.find('/') != std::string_view::npos ||
-         EndsWithIgnoringAsciiCase(argument, ".dic");
+std::filesystem::path ResolveDictionaryArgument(std::string_view argument) {
+  if (NamesDictionaryFile(argument)) return std::filesystem::path(argument);
+  // A relative program folder keeps messages naming files as the user would write them
+  // ("dic/kana.dic").
+  const platform::DictionarySearch search(platform::kDictionaryFolderName);
+  const std::string entry(argument);
+  if (auto found = search.Find(entry)) return *found;
+  throw platform::FileError(
+      std::filesystem::path(platform::kDictionaryFolderName) / (entry + ".dic"),
+      "ファイルが見つかりません。辞書「" + platform::DisplayFileName(entry) +
+          "」は次のフォルダーのどれにもありません:\n" + platform::SearchedFoldersText(search));
 }
 
 void LoadDictionaryArgument(converter::PairList& pairs, std::string_view argument,
                             const platform::TextEncoding& encoding) {
-  if (NamesDictionaryFile(argument)) {
-    converter::LoadDictionary(pairs, std::filesystem::path(argument), encoding);
-  } else {
-    // An empty base keeps the path relative ("dic/kana.dic"), so messages name it as the
-    // user would write it.
-    converter::LoadSelectedDictionary(pairs, std::filesystem::path(), std::string(argument),
-                                      encoding);
-  }
+  converter::LoadDictionary(pairs, ResolveDictionaryArgument(argument), encoding);
 }
 
 }  // namespace vornel::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "converter/engine/pair_list.h"
@@ -12,9 +13,14 @@ namespace vornel::cli {
 // "kana" is an entry.
 bool NamesDictionaryFile(std::string_view argument);
 
-// Loads the dictionary that the argument names into the pairs: the file itself, or for an
-// entry "dic/" + entry + ".dic" under the current directory, found as the converter finds
-// a listed entry. Throws platform::FileError when the file cannot be opened or read.
+// The file the DICTIONARY argument names: the path itself, or for an entry the file the
+// dictionary search finds (dic/ of the current folder first, then the user's and the
+// installed folders; see platform::DictionarySearch). Throws platform::FileError naming
+// dic/ENTRY.dic and every folder searched when no folder holds the entry.
+std::filesystem::path ResolveDictionaryArgument(std::string_view argument);
+
+// Loads the dictionary that the argument names (see ResolveDictionaryArgument) into the
+// pairs. Throws platform::FileError when the file cannot be found, opened or read.
 void LoadDictionaryArgument(converter::PairList& pairs, std::string_view argument,
                             const platform::TextEncoding& encoding);
 

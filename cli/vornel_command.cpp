@@ -3,10 +3,11 @@
 #include "cli/batch_conversion.h"
 #include "cli/browser_rules.h"
 #include "cli/command_line.h"
-#include "cli/dictionary_listing.h"
 #include "platform/dictionary_folder.h"
+#include "platform/dictionary_search.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
+#include "vornel_version.h"
 
 namespace vornel::cli {
 
@@ -28,13 +29,14 @@ void RunCommand(const CommandLineOptions& options, std::istream& input, std::ost
       WriteAll(output, HelpText());
       return;
     case Command::ShowVersion:
-      WriteAll(output, std::string(kProgramName) + " " + VORNEL_VERSION + "\n");
+      WriteAll(output, std::string(kProgramName) + " " + kVersion + "\n");
       return;
     case Command::List: {
+      const platform::DictionarySearch search(platform::kDictionaryFolderName);
+      const std::vector<platform::DictionaryEntry> entries = search.List();
+      if (entries.empty()) throw RunError(platform::NoDictionaryMessage(search));
       std::string lines;
-      for (const std::string& entry : ListDictionaryEntries(platform::kDictionaryFolderName)) {
-        lines += entry + "\n";
-      }
+      for (const platform::DictionaryEntry& entry : entries) lines += entry.name + "\n";
       WriteAll(output, lines);
       return;
     }

@@ -4,23 +4,17 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/text_codec.h"
+#include "platform/utf8_check.h"
 
 namespace vornel::platform {
 namespace {
 
 constexpr std::string_view kDicExtension = ".dic";
 
-bool EndsWithDicIgnoringCase(const std::string& name) {
-  if (name.size() < kDicExtension.size()) return false;
-  const std::string_view tail = std::string_view(name).substr(name.size() - kDicExtension.size());
-  return std::equal(tail.begin(), tail.end(), kDicExtension.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
-}
-
-// Compares two names without regard to case (Unicode case folding).
+// Compares two texts (valid UTF-8) without regard to case (Unicode case folding).
 int CompareIgnoringCase(const std::string& a, const std::string& b) {
   const std::u16string wideA = Utf8ToUtf16(a);
   const std::u16string wideB = Utf8ToUtf16(b);
@@ -31,16 +25,50 @@ int CompareIgnoringCase(const std::string& a, const std::string& b) {
                           static_cast<int32_t>(wideB.size()), U_FOLD_CASE_DEFAULT, &status);
 }
 
+// The valid UTF-8 pieces of the bytes kept, every other byte written as \xNN.
+std::string EscapeInvalidBytes(const std::string& bytes) {
+  std::string text;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t length = Utf8CharLength(bytes, i);
+    if (length == 0) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
+      text += escaped;
+      ++i;
+    } else {
+      text.append(bytes, i, length);
+      i += length;
+    }
+  }
+  return text;
+}
+
 }  // namespace
+
+bool HasDicExtension(std::string_view fileName) {
+  if (fileName.size() < kDicExtension.size()) return false;
+  const std::string_view tail = fileName.substr(fileName.size() - kDicExtension.size());
+  return std::equal(tail.begin(), tail.end(), kDicExtension.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
 
 std::vector<std::string> ListDicFiles(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
   if (error) return names;
-  for (const auto& entry : entries) {
-    std::string name = entry.path().filename().string();
-    if (EndsWithDicIgnoringCase(name)) names.push_back(std::move(name));
+  for (auto entry = std::filesystem::begin(entries); entry != std::filesystem::end(entries);
+       entry.increment(error)) {
+    if (error) break;
+    std::string name = entry->path().filename().string();
+    if (!HasDicExtension(name)) continue;
+    // A folder, a FIFO or a device named x.dic is no dictionary; a FIFO would even block
+    // the reader.
+    std::error_code statusError;
+    if (!std::filesystem::is_regular_file(entry->path(), statusError)) continue;
+    names.push_back(std::move(name));
   }
   return names;
 }
@@ -49,11 +77,27 @@ std::string WithoutDicExtension(const std::string& fileName) {
   return fileName.substr(0, fileName.size() >= 4 ? fileName.size() - 4 : 0);
 }
 
+std::string DisplayFileName(const std::string& bytes) {
+  if (IsValidUtf8(bytes)) return bytes;
+  try {
+    return DecodeToUtf8(bytes, CodePage::Cp932);
+  } catch (const DecodeError&) {
+    return EscapeInvalidBytes(bytes);
+  }
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  return IsValidUtf8(a) && IsValidUtf8(b) && CompareIgnoringCase(a, b) == 0;
+}
+
+bool ListBoxOrder(const std::string& a, const std::string& b) {
+  const int order = CompareIgnoringCase(DisplayFileName(a), DisplayFileName(b));
+  return order != 0 ? order < 0 : a < b;
+}
+
 void SortLikeListBox(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int order = CompareIgnoringCase(a, b);
-    return order != 0 ? order < 0 : a < b;
-  });
+  std::sort(names.begin(), names.end(), ListBoxOrder);
 }
 
 std::filesystem::path FindIgnoringCase(const std::filesystem::path& path) {
@@ -66,7 +110,7 @@ std::filesystem::path FindIgnoringCase(const std::filesystem::path& path) {
   if (error) return path;
   for (const auto& entry : entries) {
     std::string name = entry.path().filename().string();
-    if (CompareIgnoringCase(name, wanted) == 0) matches.push_back(std::move(name));
+    if (SameNameIgnoringCase(name, wanted)) matches.push_back(std::move(name));
   }
   if (matches.empty()) return path;
   std::sort(matches.begin(), matches.end());

@@ -56,6 +56,21 @@ void ChunkedText<Char>::AssignContent(std::uint32_t id, View content) {
 }
 
 template <typename Char>
+void ChunkedText<Char>::TakeContent(std::uint32_t id, String& content) {
+  // A buffer much larger than its content stays with the caller, so that the chunks stay
+  // within a small multiple of the text.
+  if (content.capacity() > content.size() + content.size() / 4 + 64) {
+    AssignContent(id, content);
+    return;
+  }
+  Chunk& chunk = chunks_[id];
+  chunk.isView = false;
+  chunk.viewOffset = 0;
+  chunk.viewLength = 0;
+  chunk.owned.swap(content);
+}
+
+template <typename Char>
 void ChunkedText<Char>::DropFront(std::uint32_t id, std::size_t count) {
   Chunk& chunk = chunks_[id];
   if (chunk.isView) {

@@ -36,6 +36,11 @@ class ChunkedText {
   // in a buffer no larger than needed.
   void AssignContent(std::uint32_t id, View content);
 
+  // Makes `content` (which must not be a view into this text) the chunk's content, leaving
+  // `content` holding the chunk's old buffer or a copy's leftover: cheaper than AssignContent
+  // when `content` is about its own size, as a buffer is handed over instead of copied.
+  void TakeContent(std::uint32_t id, String& content);
+
   // Removes the first `count` units of the chunk (at most its length).
   void DropFront(std::uint32_t id, std::size_t count);
 

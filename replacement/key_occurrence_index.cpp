@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <unordered_map>
 
 namespace vornel::replacement {
 
@@ -9,10 +10,21 @@ template <typename Char>
 KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     : rules_(rules), anchorOf_(rules.size(), kNoAnchor) {
   using anchor_detail::kAnchorBytes;
+  // Rules with one key share one entry; its rules are gathered in order.
+  std::unordered_map<View, std::uint32_t> keyNumber;
+  std::vector<std::uint32_t> keyOfRule(rules.size(), kNoAnchor);
+  std::vector<std::uint32_t> rulesPerKey;
   for (std::size_t r = 0; r < rules.size(); ++r) {
     const View key = rules[r].from;
     longestKey_ = std::max(longestKey_, key.size());
     const std::size_t keyBytes = key.size() * sizeof(Char);
+    const auto known = keyNumber.find(key);
+    if (known != keyNumber.end()) {
+      keyOfRule[r] = known->second;
+      anchorOf_[r] = anchorOf_[keyRules_[known->second]];
+      ++rulesPerKey[known->second];
+      continue;
+    }
     for (std::size_t length : kAnchorBytes<Char>) {
       if (length > keyBytes) continue;
       // The last place the anchor fits, moved left to a unit that can begin a character.
@@ -21,18 +33,55 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
       if (!anchor_detail::CanBeginCharacter(key[start])) continue;
       std::uint64_t value = 0;
       std::memcpy(&value, key.data() + start, length);
-      anchors_.push_back({value, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(start),
-                          static_cast<std::uint8_t>(length)});
+      const auto number = static_cast<std::uint32_t>(keys_.size());
+      keys_.push_back({key, 0, 0});
+      keyNumber.emplace(key, number);
+      keyRules_.push_back(static_cast<std::uint32_t>(r));  // the first rule, for now
+      rulesPerKey.push_back(1);
+      keyOfRule[r] = number;
+      anchors_.push_back(
+          {value, number, static_cast<std::uint32_t>(start), static_cast<std::uint8_t>(length)});
       anchorOf_[r] = static_cast<std::uint32_t>(start);
       usesLength_[length] = true;
       break;
     }
   }
+  std::uint32_t next = 0;
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    keys_[k].firstRule = next;
+    next += rulesPerKey[k];
+  }
+  keyRules_.assign(next, 0);
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    if (keyOfRule[r] == kNoAnchor) continue;
+    Key& key = keys_[keyOfRule[r]];
+    keyRules_[key.firstRule + key.ruleCount++] = static_cast<std::uint32_t>(r);
+  }
   std::sort(anchors_.begin(), anchors_.end(), [](const Anchor& a, const Anchor& b) {
     if (a.bytes != b.bytes) return a.bytes < b.bytes;
     if (a.value != b.value) return a.value < b.value;
-    return a.rule < b.rule;
+    return a.key < b.key;
   });
+
+  // Long keys: four times longer than all but the longest twentieth of the keys, and longer
+  // than kMinimumShortLimit units. They are few, so looking for them wherever the text changed
+  // costs less than widening every rescan by their length.
+  constexpr std::size_t kMinimumShortLimit = 16;
+  shortLimit_ = kMinimumShortLimit;
+  if (!rules.empty()) {
+    std::vector<std::size_t> lengths;
+    lengths.reserve(rules.size());
+    for (const Rule<Char>& rule : rules) lengths.push_back(rule.from.size());
+    const auto typical = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() * 19 / 20);
+    std::nth_element(lengths.begin(), typical, lengths.end());
+    shortLimit_ = std::max(shortLimit_, 4 * *typical);
+  }
+  reachFrom_.assign(rules.size() + 1, 0);
+  for (std::size_t r = rules.size(); r-- > 0;) {
+    const std::size_t length = rules[r].from.size();
+    const std::size_t reach = length > 0 && length <= shortLimit_ ? length - 1 : 0;
+    reachFrom_[r] = std::max(reachFrom_[r + 1], reach);
+  }
 
   const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(anchors_.size() * 2, 16));
   slots_.assign(slotCount, Slot{});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,10 +56,13 @@ inline std::uint64_t LowBytes(std::uint64_t value, std::size_t count) {
 }  // namespace anchor_detail
 
 // Finds where the keys (`from`) of a list of rules occur, all keys in one pass over a piece of
-// text. Each key has an anchor: a run of 3 or 6 bytes (UTF-16: 1 or 2 units) inside the
-// key, as near its end as it can be, starting on a unit that can begin a character. A pass
+// text. Each distinct key has an anchor: a run of 3 or 6 bytes (UTF-16: 1 or 2 units) inside
+// the key, as near its end as it can be, starting on a unit that can begin a character. A pass
 // looks up the runs of those lengths at every such unit in a small bitmap and checks the
 // whole key only where an anchor is known; keys too short for an anchor are reported as such.
+// Rules that share a key share its anchor, and an occurrence is reported for the first of
+// them at or after the rule asked for only: the cost of a place never grows with how often a
+// dictionary repeats a key.
 template <typename Char>
 class KeyOccurrenceIndex {
  public:
@@ -71,9 +75,30 @@ class KeyOccurrenceIndex {
   bool IsAnchored(std::size_t rule) const { return anchorOf_[rule] != kNoAnchor; }
   // Length in units of the longest key.
   std::size_t LongestKey() const { return longestKey_; }
+  // True for a key longer than almost all the others. Looking for every key again around
+  // each replacement costs the length of the longest key looked for; the few long keys are
+  // left out of that (RescanReach) and must be looked for wherever the text changed.
+  bool IsLong(std::size_t rule) const { return rules_[rule].from.size() > shortLimit_; }
+  // How far before and after a changed stretch a key of a rule numbered firstRule or later
+  // that is not long can begin or end: the length of the longest such key, less one.
+  std::size_t RescanReach(std::size_t firstRule) const {
+    return firstRule < reachFrom_.size() ? reachFrom_[firstRule] : 0;
+  }
 
-  // Calls found(rule) for each occurrence, lying wholly inside `content`, of the key of a rule
-  // numbered firstRule or later whose anchor begins in content[begin, end).
+  // The distinct anchored keys, numbered from 0.
+  std::size_t KeyCount() const { return keys_.size(); }
+  View KeyUnits(std::size_t key) const { return keys_[key].units; }
+  // The first rule numbered firstRule or later whose key is `key`, or npos.
+  std::size_t FirstRuleWithKey(std::size_t key, std::size_t firstRule) const {
+    const Key& entry = keys_[key];
+    const std::uint32_t* rules = keyRules_.data() + entry.firstRule;
+    const std::uint32_t* at = std::lower_bound(rules, rules + entry.ruleCount, firstRule);
+    return at == rules + entry.ruleCount ? static_cast<std::size_t>(-1) : *at;
+  }
+
+  // Calls found(rule) for each occurrence, lying wholly inside `content`, of a key whose
+  // anchor begins in content[begin, end), naming the first rule numbered firstRule or later
+  // that has that key (none: not reported).
   template <typename Found>
   void Scan(View content, std::size_t begin, std::size_t end, std::size_t firstRule,
             Found&& found) const;
@@ -83,9 +108,14 @@ class KeyOccurrenceIndex {
 
   struct Anchor {
     std::uint64_t value;
-    std::uint32_t rule;
+    std::uint32_t key;     // in keys_
     std::uint32_t offset;  // where the anchor starts in the key, in units
     std::uint8_t bytes;
+  };
+  struct Key {
+    View units;
+    std::uint32_t firstRule;  // range in keyRules_: the rules with this key, ascending
+    std::uint32_t ruleCount;
   };
   struct Slot {
     std::uint64_t value = 0;
@@ -111,7 +141,9 @@ class KeyOccurrenceIndex {
   }
 
   std::span<const Rule<Char>> rules_;
-  std::vector<Anchor> anchors_;  // sorted by bytes, value, rule
+  std::vector<Key> keys_;  // the distinct anchored keys
+  std::vector<std::uint32_t> keyRules_;
+  std::vector<Anchor> anchors_;  // sorted by bytes, value, key
   std::vector<std::uint32_t> anchorOf_;
   std::vector<Slot> slots_;
   std::uint64_t slotMask_ = 0;
@@ -124,6 +156,8 @@ class KeyOccurrenceIndex {
   std::uint64_t masks_[anchor_detail::kAnchorLengths] = {};
   std::size_t lengthCount_ = 0;
   std::size_t longestKey_ = 0;
+  std::size_t shortLimit_ = 0;
+  std::vector<std::size_t> reachFrom_;  // per rule, and one past the last: RescanReach
 };
 
 template <typename Char>
@@ -144,12 +178,16 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
       if (slot == nullptr) continue;
       for (std::uint32_t i = slot->first; i < slot->first + slot->count; ++i) {
         const Anchor& anchor = anchors_[i];
-        if (anchor.rule < firstRule || anchor.offset > p) continue;
-        const View key = rules_[anchor.rule].from;
+        const Key& key = keys_[anchor.key];
+        const std::uint32_t* rules = keyRules_.data() + key.firstRule;
+        if (rules[key.ruleCount - 1] < firstRule || anchor.offset > p) continue;
         const std::size_t start = p - anchor.offset;
-        if (start + key.size() <= content.size() &&
-            std::memcmp(content.data() + start, key.data(), key.size() * sizeof(Char)) == 0) {
-          found(static_cast<std::size_t>(anchor.rule));
+        if (start + key.units.size() <= content.size() &&
+            std::memcmp(content.data() + start, key.units.data(),
+                        key.units.size() * sizeof(Char)) == 0) {
+          found(static_cast<std::size_t>(
+              rules[0] >= firstRule ? rules[0]
+                                    : *std::lower_bound(rules, rules + key.ruleCount, firstRule)));
         }
       }
     }

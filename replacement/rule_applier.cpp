@@ -22,6 +22,10 @@ constexpr std::size_t kTwoThreadScanBytes = std::size_t{1} << 20;
 // Small enough that rewriting a chunk for a rare key is cheap, large enough that the chunk
 // list stays short.
 constexpr std::size_t kDefaultChunkBytes = 8 << 10;
+// Replacements in one chunk from which the later keys are noted from the value alone.
+constexpr std::size_t kManyReplacements = 16;
+constexpr std::size_t kMaxKeysForOverlapCheck = 4096;
+constexpr std::size_t kMaxOverlappingKeys = 64;
 
 template <typename Char>
 bool HasAdjacentPair(std::basic_string_view<Char> key, Char left, Char right) {
@@ -152,13 +156,32 @@ void RuleApplier<Char>::RebuildPositions() {
 template <typename Char>
 void RuleApplier<Char>::NoteCandidate(std::size_t rule, std::uint32_t id) {
   std::vector<std::uint32_t>& chunks = candidates_[rule];
-  if (chunks.empty() || chunks.back() != id) chunks.push_back(id);
+  if (!chunks.empty() && chunks.back() == id) return;
+  // Rules that change chunk after chunk note the same chunks for a later rule again and
+  // again: duplicates are dropped before they can outnumber the chunks.
+  if (chunks.size() >= 2 * text_.IdCount() + 64) {
+    std::sort(chunks.begin(), chunks.end());
+    chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
+  }
+  chunks.push_back(id);
+}
+
+template <typename Char>
+void RuleApplier<Char>::MarkChanged(std::uint32_t id) {
+  changedIds_.push_back(id);
+  if (id >= everChanged_.size() * 64) everChanged_.resize(id / 64 + 1, 0);
+  std::uint64_t& word = everChanged_[id / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+  if ((word & bit) == 0) {
+    word |= bit;
+    everChangedIds_.push_back(id);
+  }
 }
 
 template <typename Char>
 void RuleApplier<Char>::ScanForLaterKeys(std::uint32_t id, std::size_t begin, std::size_t end,
                                          std::size_t firstRule) {
-  const std::size_t reach = index_.LongestKey() > 0 ? index_.LongestKey() - 1 : 0;
+  const std::size_t reach = index_.RescanReach(firstRule);
   const View content = text_.Content(id);
   begin = begin > reach ? begin - reach : 0;
   end = std::min(content.size(), end + reach);
@@ -175,6 +198,9 @@ void RuleApplier<Char>::Apply(std::size_t rule) {
   const View to = rules_[rule].to;
   const std::vector<std::uint32_t>& order = text_.Order();
   if (from.empty() || order.empty()) return;
+  // Rescans leave long keys out: such a key may now occur in any chunk that changed.
+  if (index_.IsLong(rule))
+    chunks.insert(chunks.end(), everChangedIds_.begin(), everChangedIds_.end());
   const bool everywhere = !index_.IsAnchored(rule);
   const bool across = from.size() >= 2 && order.size() >= 2 && MayCrossBoundary(from);
   if (!everywhere && !across && chunks.empty()) return;
@@ -210,23 +236,64 @@ void RuleApplier<Char>::Apply(std::size_t rule) {
 template <typename Char>
 std::size_t RuleApplier<Char>::ReplaceInsideChunk(std::uint32_t id, View from, View to) {
   const View content = text_.Content(id);
-  std::size_t at = FindUnits(content, from, 0);
-  if (at == View::npos) return 0;
-  scratch_.clear();
-  insertedAt_.clear();
-  std::size_t done = 0;
-  while (at != View::npos) {
-    scratch_.append(content.substr(done, at - done));
-    insertedAt_.push_back(scratch_.size());
-    scratch_.append(to);
-    done = at + from.size();
-    at = FindUnits(content, from, done);
+  found_.clear();
+  FindAllUnits(content, from, found_);
+  if (found_.empty()) return 0;
+  // Built with plain copies into a buffer of the final size: appends cost more than the
+  // copying when the chunk is dense with matches.
+  const std::size_t newSize =
+      content.size() - found_.size() * from.size() + found_.size() * to.size();
+  if (scratch_.capacity() < newSize) {
+    String().swap(scratch_);
+    scratch_.reserve(newSize);
   }
-  scratch_.append(content.substr(done));
-  const std::size_t rest = scratch_.size() - (content.size() - done);
-  text_.AssignContent(id, scratch_);
-  // Stretches around nearby replacements are scanned as one.
-  const std::size_t gap = 2 * (index_.LongestKey() > 0 ? index_.LongestKey() - 1 : 0);
+  scratch_.resize(newSize);
+  insertedAt_.clear();
+  Char* out = scratch_.data();
+  const Char* in = content.data();
+  std::size_t done = 0;
+  for (const std::size_t at : found_) {
+    std::copy(in + done, in + at, out);
+    out += at - done;
+    insertedAt_.push_back(static_cast<std::size_t>(out - scratch_.data()));
+    std::copy(to.begin(), to.end(), out);
+    out += to.size();
+    done = at + from.size();
+  }
+  const std::size_t rest = static_cast<std::size_t>(out - scratch_.data());
+  std::copy(in + done, in + content.size(), out);
+  text_.TakeContent(id, scratch_);
+  NoteKeysAroundReplacements(id, to);
+  changed_ = true;
+  MarkChanged(id);
+  if (text_.Content(id).empty()) emptied_ = true;
+  return rest;
+}
+
+template <typename Char>
+void RuleApplier<Char>::NoteKeysAroundReplacements(std::uint32_t id, View to) {
+  const std::size_t reach = index_.RescanReach(current_ + 1);
+  const std::size_t size = text_.Content(id).size();
+  // With many replacements in the chunk, noting the later keys that can overlap `to` at all
+  // costs less than looking around each replacement (a cycle a -> b, b -> c, c -> a rewrites
+  // a third of the text with every rule).
+  if (insertedAt_.size() >= kManyReplacements) {
+    const std::vector<std::uint32_t>* keys = KeysThatCanOverlapValue(current_);
+    if (keys != nullptr) {
+      for (std::uint32_t key : *keys) {
+        const std::size_t rule = index_.FirstRuleWithKey(key, current_ + 1);
+        if (rule != static_cast<std::size_t>(-1)) NoteCandidate(rule, id);
+      }
+      return;
+    }
+  }
+  // Stretches around nearby replacements are scanned as one; when together they would cover
+  // most of the chunk, the whole chunk is scanned once.
+  const std::size_t gap = 2 * reach;
+  if (insertedAt_.size() * (to.size() + gap) >= size) {
+    ScanForLaterKeys(id, 0, size);
+    return;
+  }
   std::size_t first = 0;
   for (std::size_t i = 1; i <= insertedAt_.size(); ++i) {
     if (i == insertedAt_.size() || insertedAt_[i] > insertedAt_[i - 1] + to.size() + gap) {
@@ -234,10 +301,52 @@ std::size_t RuleApplier<Char>::ReplaceInsideChunk(std::uint32_t id, View from, V
       first = i;
     }
   }
-  changed_ = true;
-  changedIds_.push_back(id);
-  if (text_.Content(id).empty()) emptied_ = true;
-  return rest;
+}
+
+template <typename Char>
+bool RuleApplier<Char>::CanOverlap(View key, View value) {
+  // An empty value joins what stood before and after it: any key of two units or more may
+  // now run across the join.
+  if (value.empty()) return key.size() >= 2;
+  // The key placed at every shift that makes it share at least one unit with the value.
+  const auto keySize = static_cast<std::ptrdiff_t>(key.size());
+  const auto valueSize = static_cast<std::ptrdiff_t>(value.size());
+  for (std::ptrdiff_t shift = 1 - keySize; shift < valueSize; ++shift) {
+    const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(0, shift);
+    const std::ptrdiff_t end = std::min(valueSize, shift + keySize);
+    if (key.substr(static_cast<std::size_t>(begin - shift),
+                   static_cast<std::size_t>(end - begin)) ==
+        value.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Char>
+const std::vector<std::uint32_t>* RuleApplier<Char>::KeysThatCanOverlapValue(std::size_t rule) {
+  if (overlapState_.empty()) {
+    overlapState_.assign(rules_.size(), OverlapState::Unknown);
+    overlapKeys_.resize(rules_.size());
+  }
+  if (overlapState_[rule] == OverlapState::Unknown) {
+    overlapState_[rule] = OverlapState::TooMany;
+    // Worth it only for a dictionary with few distinct keys: the check reads every one.
+    if (index_.KeyCount() <= kMaxKeysForOverlapCheck) {
+      std::vector<std::uint32_t> keys;
+      for (std::size_t key = 0; key < index_.KeyCount(); ++key) {
+        if (index_.FirstRuleWithKey(key, rule + 1) == static_cast<std::size_t>(-1)) continue;
+        if (CanOverlap(index_.KeyUnits(key), rules_[rule].to)) {
+          keys.push_back(static_cast<std::uint32_t>(key));
+        }
+      }
+      if (keys.size() <= kMaxOverlappingKeys) {
+        overlapKeys_[rule] = std::move(keys);
+        overlapState_[rule] = OverlapState::Known;
+      }
+    }
+  }
+  return overlapState_[rule] == OverlapState::Known ? &overlapKeys_[rule] : nullptr;
 }
 
 template <typename Char>
@@ -277,13 +386,13 @@ void RuleApplier<Char>::ReplaceAcrossBoundary(std::size_t k, std::size_t scanFro
   text_.AssignContent(id, scratch_);
   ScanForLaterKeys(id, insertAt, insertAt + to.size());
   changed_ = true;
-  changedIds_.push_back(id);
+  MarkChanged(id);
   if (text_.Content(id).empty()) emptied_ = true;
   std::size_t consume = length - (tailLength - start);
   for (std::size_t j = next; consume > 0 && j < order.size(); ++j) {
     const std::size_t dropped = std::min(consume, text_.Content(order[j]).size());
     text_.DropFront(order[j], dropped);
-    changedIds_.push_back(order[j]);
+    MarkChanged(order[j]);
     consume -= dropped;
     if (text_.Content(order[j]).empty()) emptied_ = true;
   }
@@ -302,7 +411,10 @@ void RuleApplier<Char>::AfterChange() {
     text_.SplitIfLarge(k, newIds_);
     k += newIds_.size() - before;
   }
-  for (std::uint32_t id : newIds_) ScanForLaterKeys(id, 0, text_.Content(id).size());
+  for (std::uint32_t id : newIds_) {
+    ScanForLaterKeys(id, 0, text_.Content(id).size());
+    MarkChanged(id);
+  }
   if (!newIds_.empty()) orderChanged = true;
   if (orderChanged) {
     RebuildPositions();

@@ -42,14 +42,25 @@ class RuleApplier {
   // Looks for the leftmost occurrence that starts at or after `scanFrom` in the chunk at
   // order position k and runs on into the chunks after it, and replaces it.
   void ReplaceAcrossBoundary(std::size_t k, std::size_t scanFrom, View from, View to);
-  // Notes the chunk for every later rule whose key occurs in content[begin, end) of it,
-  // widened by the longest key.
+  // Notes the chunk for the later rules whose keys occur in content[begin, end) of it,
+  // widened by the longest key that is not long (see KeyOccurrenceIndex::IsLong).
   void ScanForLaterKeys(std::uint32_t id, std::size_t begin, std::size_t end) {
     ScanForLaterKeys(id, begin, end, current_ + 1);
   }
   void ScanForLaterKeys(std::uint32_t id, std::size_t begin, std::size_t end,
                         std::size_t firstRule);
   void NoteCandidate(std::size_t rule, std::uint32_t id);
+  // After ReplaceInsideChunk put `to` at insertedAt_ in the chunk: notes the chunk for the
+  // later rules whose keys may now occur there.
+  void NoteKeysAroundReplacements(std::uint32_t id, View to);
+  // True when key can occur in a text where it shares a unit with an inserted value (or, for
+  // an empty value, runs across the place it was inserted).
+  static bool CanOverlap(View key, View value);
+  // The distinct keys of later rules that can overlap the rule's value, or null when there
+  // are too many to be worth listing.
+  const std::vector<std::uint32_t>* KeysThatCanOverlapValue(std::size_t rule);
+  // Notes that the chunk changed, for AfterChange and for the long keys.
+  void MarkChanged(std::uint32_t id);
   void NoteBoundaryPairs();
   // Notes the pair of units across the boundary between two chunks that follow each other.
   void NotePair(std::uint32_t leftId, std::uint32_t rightId);
@@ -70,8 +81,14 @@ class RuleApplier {
   String scratch_;
   String window_;
   std::vector<std::size_t> insertedAt_;
+  std::vector<std::size_t> found_;
   std::vector<std::uint32_t> newIds_;
-  std::vector<std::uint32_t> changedIds_;
+  std::vector<std::uint32_t> changedIds_;   // since the last AfterChange
+  std::vector<std::uint64_t> everChanged_;  // bit per chunk id
+  std::vector<std::uint32_t> everChangedIds_;
+  enum class OverlapState : std::uint8_t { Unknown, Known, TooMany };
+  std::vector<OverlapState> overlapState_;  // per rule, filled when first needed
+  std::vector<std::vector<std::uint32_t>> overlapKeys_;
   bool changed_ = false;
   bool emptied_ = false;
 };

@@ -1,170 +1,174 @@
 #include "replacement/substring_search.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
+
+#include "replacement/substring_search_paths.h"
+#include "replacement/substring_search_wide.h"
 
 namespace vornel::replacement {
 namespace {
 
-template <typename Char>
-bool SameUnits(const Char* a, const Char* b, std::size_t count) {
-  return std::memcmp(a, b, count * sizeof(Char)) == 0;
-}
-
-// Plain scan, for the last few positions and for machines without SSE2.
-template <typename Char>
-std::size_t FindPlain(const Char* haystack, std::size_t size, const Char* needle,
-                      std::size_t length, std::size_t from) {
-  for (std::size_t at = from; at + length <= size; ++at) {
-    if (haystack[at] == needle[0] && SameUnits(haystack + at, needle, length)) return at;
-  }
-  return static_cast<std::size_t>(-1);
-}
-
-// The two units of the needle compared at every position before the full comparison. In
-// UTF-8 the first byte of a Japanese character is one of a few lead bytes that fill the text,
-// while a character's last byte varies: so with four bytes or more, the byte three before
-// the last stands in for the first.
-template <typename Char>
-std::size_t ProbeOffset(std::size_t length) {
-  return sizeof(Char) == 1 && length >= 4 ? length - 4 : 0;
-}
+using search_detail::FindPlain;
+using search_detail::FindWide;
+using search_detail::kNotFound;
 
 #if defined(__SSE2__)
-// Compares two units of the needle at 16 bytes' worth of positions at once and checks the
-// full needle only where both agree, which in real text is rare.
-template <typename Char>
-std::size_t FindWide(const Char* haystack, std::size_t size, const Char* needle, std::size_t length,
-                     std::size_t from) {
-  constexpr std::size_t kLanes = 16 / sizeof(Char);
-  const std::size_t probeOffset = ProbeOffset<Char>(length);
-  const std::size_t lastOffset = length - 1;
-  __m128i probe;
-  __m128i last;
-  if constexpr (sizeof(Char) == 1) {
-    probe = _mm_set1_epi8(static_cast<char>(needle[probeOffset]));
-    last = _mm_set1_epi8(static_cast<char>(needle[lastOffset]));
-  } else {
-    probe = _mm_set1_epi16(static_cast<short>(needle[probeOffset]));
-    last = _mm_set1_epi16(static_cast<short>(needle[lastOffset]));
+struct Sse2Lanes {
+  using Vector = __m128i;
+  static constexpr std::size_t kBytes = 16;
+  static Vector Broadcast(char unit) { return _mm_set1_epi8(unit); }
+  static Vector Broadcast(char16_t unit) { return _mm_set1_epi16(static_cast<short>(unit)); }
+  template <typename Char>
+  static Vector Load(const Char* units) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
   }
-  std::size_t at = from;
-  for (; at + lastOffset + kLanes <= size; at += kLanes) {
-    const __m128i head =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + at + probeOffset));
-    const __m128i tail =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + at + lastOffset));
-    __m128i both;
-    if constexpr (sizeof(Char) == 1) {
-      both = _mm_and_si128(_mm_cmpeq_epi8(head, probe), _mm_cmpeq_epi8(tail, last));
-    } else {
-      both = _mm_and_si128(_mm_cmpeq_epi16(head, probe), _mm_cmpeq_epi16(tail, last));
-    }
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(both));
-    if constexpr (sizeof(Char) == 2) mask &= 0x5555u;
-    while (mask != 0) {
-      const std::size_t lane = static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Char);
-      if (SameUnits(haystack + at + lane, needle, length)) return at + lane;
-      mask &= mask - 1;
-    }
+  static std::uint32_t MatchMask(Vector a, Vector b, Vector c, Vector d) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(c, d))));
   }
-  return FindPlain(haystack, size, needle, length, at);
-}
+};
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define VORNEL_FIND_AVX2 1
-// FindWide with 32 bytes' worth of positions at once, for processors that have AVX2.
+#if defined(VORNEL_SEARCH_AVX2)
+using search_detail::FindAvx2;
+#endif
+
 template <typename Char>
-__attribute__((target("avx2"))) std::size_t FindAvx2(const Char* haystack, std::size_t size,
-                                                     const Char* needle, std::size_t length,
-                                                     std::size_t from) {
-  constexpr std::size_t kLanes = 32 / sizeof(Char);
-  const std::size_t probeOffset = ProbeOffset<Char>(length);
-  const std::size_t lastOffset = length - 1;
-  __m256i probe;
-  __m256i last;
-  if constexpr (sizeof(Char) == 1) {
-    probe = _mm256_set1_epi8(static_cast<char>(needle[probeOffset]));
-    last = _mm256_set1_epi8(static_cast<char>(needle[lastOffset]));
-  } else {
-    probe = _mm256_set1_epi16(static_cast<short>(needle[probeOffset]));
-    last = _mm256_set1_epi16(static_cast<short>(needle[lastOffset]));
+std::size_t FindPlainOrAll(const Char* haystack, std::size_t size, const Char* needle,
+                           std::size_t length, std::size_t from, std::vector<std::size_t>* all) {
+  if (all == nullptr) return FindPlain(haystack, size, needle, length, from);
+  for (std::size_t at; (at = FindPlain(haystack, size, needle, length, from)) != kNotFound;) {
+    all->push_back(at);
+    from = at + length;
   }
-  std::size_t at = from;
-  for (; at + lastOffset + kLanes <= size; at += kLanes) {
-    const __m256i head =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + at + probeOffset));
-    const __m256i tail =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(haystack + at + lastOffset));
-    __m256i both;
-    if constexpr (sizeof(Char) == 1) {
-      both = _mm256_and_si256(_mm256_cmpeq_epi8(head, probe), _mm256_cmpeq_epi8(tail, last));
-    } else {
-      both = _mm256_and_si256(_mm256_cmpeq_epi16(head, probe), _mm256_cmpeq_epi16(tail, last));
-    }
-    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(both));
-    if constexpr (sizeof(Char) == 2) mask &= 0x55555555u;
-    while (mask != 0) {
-      const std::size_t lane = static_cast<std::size_t>(__builtin_ctz(mask)) / sizeof(Char);
-      if (SameUnits(haystack + at + lane, needle, length)) return at + lane;
-      mask &= mask - 1;
-    }
-  }
-  return FindPlain(haystack, size, needle, length, at);
+  return kNotFound;
+}
+
+template <typename Char>
+std::size_t FindSse2(const Char* haystack, std::size_t size, const Char* needle, std::size_t length,
+                     std::size_t from, std::vector<std::size_t>* all) {
+#if defined(__SSE2__)
+  return FindWide<Sse2Lanes>(haystack, size, needle, length, from, all);
+#else
+  return FindPlainOrAll(haystack, size, needle, length, from, all);
+#endif
 }
 
 bool HasAvx2() {
+#if defined(VORNEL_SEARCH_AVX2)
   static const bool hasAvx2 = __builtin_cpu_supports("avx2");
   return hasAvx2;
-}
+#else
+  return false;
 #endif
+}
 
+SearchPath WidestPath() {
+  static const SearchPath widest = HasAvx2() ? SearchPath::Avx2
+#if defined(__SSE2__)
+                                             : SearchPath::Sse2;
+#else
+                                             : SearchPath::Plain;
+#endif
+  return widest;
+}
+
+// The first occurrence at or after `from`; with `all`, every occurrence that does not overlap
+// an earlier one, appended to it.
 template <typename Char>
-std::size_t Find(std::basic_string_view<Char> haystack, std::basic_string_view<Char> needle,
-                 std::size_t from) {
-  if (from >= haystack.size() || haystack.size() - from < needle.size()) {
-    return std::basic_string_view<Char>::npos;
-  }
+std::size_t Find(SearchPath path, std::basic_string_view<Char> haystack,
+                 std::basic_string_view<Char> needle, std::size_t from,
+                 std::vector<std::size_t>* all = nullptr) {
+  constexpr auto npos = std::basic_string_view<Char>::npos;
+  if (from >= haystack.size() || haystack.size() - from < needle.size()) return npos;
+  const Char* text = haystack.data();
+  const std::size_t size = haystack.size();
   if constexpr (sizeof(Char) == 1) {
-    if (needle.size() == 1) {
-      const void* hit = std::memchr(haystack.data() + from, needle[0], haystack.size() - from);
-      return hit == nullptr
-                 ? std::string_view::npos
-                 : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+    if (needle.size() == 1 && path != SearchPath::Plain) {
+      for (;;) {
+        const void* hit = std::memchr(text + from, needle[0], size - from);
+        if (hit == nullptr) return npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
+        if (all == nullptr) return at;
+        all->push_back(at);
+        from = at + 1;
+        if (from >= size) return npos;
+      }
     }
   }
-#if defined(VORNEL_FIND_AVX2)
-  if (HasAvx2()) {
-    const std::size_t at =
-        FindAvx2(haystack.data(), haystack.size(), needle.data(), needle.size(), from);
-    return at == static_cast<std::size_t>(-1) ? std::basic_string_view<Char>::npos : at;
+  std::size_t at = kNotFound;
+  switch (path) {
+    case SearchPath::Avx2:
+#if defined(VORNEL_SEARCH_AVX2)
+      at = FindAvx2(text, size, needle.data(), needle.size(), from, all);
+      break;
+#endif
+    case SearchPath::Sse2:
+      at = FindSse2(text, size, needle.data(), needle.size(), from, all);
+      break;
+    case SearchPath::Plain:
+      at = FindPlainOrAll(text, size, needle.data(), needle.size(), from, all);
+      break;
   }
-#endif
-#if defined(__SSE2__)
-  const std::size_t at =
-      FindWide(haystack.data(), haystack.size(), needle.data(), needle.size(), from);
-#else
-  const std::size_t at =
-      FindPlain(haystack.data(), haystack.size(), needle.data(), needle.size(), from);
-#endif
-  return at == static_cast<std::size_t>(-1) ? std::basic_string_view<Char>::npos : at;
+  return at == kNotFound ? npos : at;
 }
 
 }  // namespace
 
+bool CanUse(SearchPath path) {
+  switch (path) {
+    case SearchPath::Plain:
+      return true;
+    case SearchPath::Sse2:
+      // Without SSE2 in the build, this path runs the plain one.
+      return true;
+    case SearchPath::Avx2:
+      return HasAvx2();
+  }
+  return false;
+}
+
 std::size_t FindUnits(std::string_view haystack, std::string_view needle, std::size_t from) {
-  return Find(haystack, needle, from);
+  return Find(WidestPath(), haystack, needle, from);
 }
 
 std::size_t FindUnits(std::u16string_view haystack, std::u16string_view needle, std::size_t from) {
-  return Find(haystack, needle, from);
+  return Find(WidestPath(), haystack, needle, from);
+}
+
+void FindAllUnits(std::string_view haystack, std::string_view needle,
+                  std::vector<std::size_t>& positions) {
+  Find(WidestPath(), haystack, needle, 0, &positions);
+}
+
+void FindAllUnits(std::u16string_view haystack, std::u16string_view needle,
+                  std::vector<std::size_t>& positions) {
+  Find(WidestPath(), haystack, needle, 0, &positions);
+}
+
+void FindAllUnitsOn(SearchPath path, std::string_view haystack, std::string_view needle,
+                    std::vector<std::size_t>& positions) {
+  Find(path, haystack, needle, 0, &positions);
+}
+
+void FindAllUnitsOn(SearchPath path, std::u16string_view haystack, std::u16string_view needle,
+                    std::vector<std::size_t>& positions) {
+  Find(path, haystack, needle, 0, &positions);
+}
+
+std::size_t FindUnitsOn(SearchPath path, std::string_view haystack, std::string_view needle,
+                        std::size_t from) {
+  return Find(path, haystack, needle, from);
+}
+
+std::size_t FindUnitsOn(SearchPath path, std::u16string_view haystack, std::u16string_view needle,
+                        std::size_t from) {
+  return Find(path, haystack, needle, from);
 }
 
 }  // namespace vornel::replacement

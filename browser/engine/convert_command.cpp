@@ -132,12 +132,15 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
   const std::shared_ptr<State> state = state_;
   auto fail = [](State& s, ConvertFailure failure) {
     s.lastFailure = std::move(failure);
-    if (s.setStatus) s.setStatus(kStatusFailed);
+    if (s.setStatus) s.setStatus(kStatusFailed, s.lastFailure->reason);
   };
 
   if (state->loading) {
     // Refused before anything is touched: the running load goes on with its pairs.
-    if (state->setStatus) state->setStatus(kStatusFailed);
+    if (state->setStatus) {
+      state->setStatus(kStatusFailed,
+                       "この窓の辞書をまだ読み込んでいるため、変換を始められません。");
+    }
     return;
   }
   state->EndLatest();
@@ -146,7 +149,7 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
   state->stopWork = stopWork;
   state->document = document;
   state->lastFailure.reset();
-  if (state->setStatus) state->setStatus(kStatusConverting);
+  if (state->setStatus) state->setStatus(kStatusConverting, {});
 
   state->loading = true;
   std::optional<ConvertFailure> failure = ReadDictionary(
@@ -187,7 +190,7 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
                     const auto alive = weakState.lock();
                     if (!alive || alive->generation != generation) return;
                     if (outcome) return fail(*alive, std::move(*outcome));
-                    if (alive->setStatus) alive->setStatus(kStatusConverted);
+                    if (alive->setStatus) alive->setStatus(kStatusConverted, {});
                   });
 }
 

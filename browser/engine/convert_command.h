@@ -37,7 +37,9 @@ std::u16string ConvertingStatusWithProgress(std::size_t done, std::size_t total)
 // it owns the bodies and a copy of the pairs, so it may outlive the command.
 class ConvertCommand {
  public:
-  using SetStatus = std::function<void(std::u16string_view)>;
+  // The status text, and with the failure status the reason (empty otherwise), a Japanese
+  // sentence (UTF-8) that names what went wrong: the file and line, or the frame.
+  using SetStatus = std::function<void(std::u16string_view status, std::string_view reason)>;
   using ProcessPendingEvents = std::function<void()>;
 
   ConvertCommand(SetStatus setStatus, ProcessPendingEvents processPendingEvents,

@@ -47,8 +47,12 @@ void ConvertDocument(PageDocument& document, std::shared_ptr<const Pairs> pairs,
       return ApplyPairsToBodies(*bodies, *pairs, progress);
     };
     WorkDone written = [&document, bodies, failure = std::move(gathered.failure),
-                        done = std::move(done)](bool finished) mutable {
-      if (!finished) {
+                        done = std::move(done)](WorkEnd end) mutable {
+      if (end.kind == WorkEnd::Kind::Failed) {
+        done(ConvertFailure{std::move(end.failure)});
+        return;
+      }
+      if (end.kind == WorkEnd::Kind::Stopped) {
         done(ConvertFailure{"変換を中止しました。"});
         return;
       }

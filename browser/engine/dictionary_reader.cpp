@@ -48,14 +48,14 @@ std::vector<std::u16string_view> SplitDictionaryLines(std::u16string_view text) 
   std::vector<std::u16string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t end = text.find(kCarriageReturn, start);
+    const std::size_t end = text.find_first_of(u"\r\n", start);
     if (end == std::u16string_view::npos) {
       lines.push_back(text.substr(start));
       break;
     }
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
-    if (start < text.size() && text[start] == kLineFeed) ++start;
+    if (text[end] == kCarriageReturn && start < text.size() && text[start] == kLineFeed) ++start;
   }
   return lines;
 }

@@ -14,17 +14,17 @@
 namespace vornel::browser {
 
 // How the browser reads a dictionary. It differs from the converter's reading: lines end
-// at CR or CR LF (a lone LF is an ordinary character), the separator is the first SPACE and
-// only when there is none the first TAB, there are no escape sequences, and a line without
-// a separator (an empty line included) stops the reading as a failure.
+// at CR LF, CR or LF (dictionaries written on Windows and on Linux alike), the separator is the
+// first SPACE and only when there is none the first TAB, there are no escape sequences, and a line
+// without a separator (an empty line included) stops the reading as a failure.
 //
 // SPACE and TAB are found under the text comparison of the Japanese locale, which ignores
 // character width: a SPACE is U+0020 or U+3000 (IDEOGRAPHIC SPACE, the full-width space);
 // a TAB is U+0009 only. No other character counts as either.
 
-// The lines of decoded dictionary text: a line ends at CR or at CR LF; a last line with no
-// line break still counts, an empty text has no lines.
-// Example: u"a b\r\nc\nd\re f" gives u"a b", u"c\nd", u"e f".
+// The lines of decoded dictionary text: a line ends at CR LF, CR or LF; a last line with no
+// line break still counts, an empty text has no lines. LF CR is two line breaks.
+// Example: u"a b\r\nc d\ne f\rg h" gives u"a b", u"c d", u"e f", u"g h".
 std::vector<std::u16string_view> SplitDictionaryLines(std::u16string_view text);
 
 // One line as the browser reads it.

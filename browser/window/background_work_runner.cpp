@@ -25,13 +25,20 @@ BackgroundWorkRunner::~BackgroundWorkRunner() {
 
 void BackgroundWorkRunner::Run(Work work, WorkDone done) {
   const std::uint64_t id = ++lastId_;
-  auto job = std::make_unique<background::BackgroundJob>(std::move(work), [this, id] {
+  // Written by the worker before it posts its notice, read here only after that notice.
+  auto end = std::make_shared<WorkEnd>();
+  background::Work catching = [work = std::move(work),
+                               end](const replacement::ProgressFn& progress) {
+    *end = RunWorkCatching(work, progress);
+    return end->finished();
+  };
+  auto job = std::make_unique<background::BackgroundJob>(std::move(catching), [this, id] {
     // On the worker thread: only post. The job (and so this object) waits for this thread
     // before it goes away.
     QMetaObject::invokeMethod(
         this, [this, id] { Finished(id); }, Qt::QueuedConnection);
   });
-  jobs_.push_back({id, std::move(job), std::move(done)});
+  jobs_.push_back({id, std::move(job), std::move(end), std::move(done)});
   progressTimer_.start();
 }
 
@@ -44,10 +51,9 @@ void BackgroundWorkRunner::Finished(std::uint64_t id) {
   // Progress shows only for the latest work: an earlier one that is still stopping must not
   // overwrite what the latest one's done reports.
   if (id == lastId_) progressTimer_.stop();
-  const bool ranToItsEnd = finished.job->outcome() == background::BackgroundJob::Outcome::Completed;
   finished.job.reset();
   // Last: done may start another Convert on this runner.
-  if (finished.done) finished.done(ranToItsEnd);
+  if (finished.done) finished.done(std::move(*finished.end));
 }
 
 void BackgroundWorkRunner::ShowLatestProgress() {

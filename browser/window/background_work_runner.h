@@ -28,8 +28,8 @@ class BackgroundWorkRunner : public QObject {
   explicit BackgroundWorkRunner(ShowProgress showProgress, QObject* parent = nullptr);
   ~BackgroundWorkRunner() override;
 
-  // Starts work on a thread of its own; done follows from the event loop, with whether the
-  // work ran to its end (a work that threw counts as stopped).
+  // Starts work on a thread of its own; done follows from the event loop, with how the work
+  // ended (a work that threw, out of memory for instance, as the failure it is).
   void Run(Work work, WorkDone done);
 
   int runningCount() const { return static_cast<int>(jobs_.size()); }
@@ -38,6 +38,7 @@ class BackgroundWorkRunner : public QObject {
   struct Running {
     std::uint64_t id = 0;
     std::unique_ptr<background::BackgroundJob> job;
+    std::shared_ptr<WorkEnd> end;
     WorkDone done;
   };
 

@@ -1,5 +1,6 @@
 #include "browser/window/form1.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAction>
@@ -22,6 +23,8 @@
 #include "browser/window/browser_view.h"
 #include "browser/window/web_page_document.h"
 #include "platform/dictionary_folder.h"
+#include "platform/dictionary_search.h"
+#include "vornel_version.h"
 
 namespace vornel::browser {
 
@@ -55,7 +58,9 @@ QRect TwipsToPixels(const TwipsRect& rect, double dpiX, double dpiY) {
 }  // namespace
 
 Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
-    : QMainWindow(parent), dictionaryFolder_(std::move(dictionaryFolder)) {
+    : QMainWindow(parent),
+      dictionaryFolder_(std::move(dictionaryFolder)),
+      dictionarySearch_(dictionaryFolder_) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vornelnav"));
   setWindowIcon(QIcon(QStringLiteral(":/vornelnav/vornelnav.png")));
@@ -66,7 +71,7 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
     setStatus(ConvertingStatusWithProgress(done, total));
   });
   convert_ = std::make_unique<ConvertCommand>(
-      [this](std::u16string_view text) { setStatus(text); },
+      [this](std::u16string_view text, std::string_view reason) { setStatus(text, reason); },
       [] { QCoreApplication::processEvents(); }, platform::TextEncoding::System(),
       [runner = workRunner_.get()](Work work, WorkDone done) {
         runner->Run(std::move(work), std::move(done));
@@ -182,10 +187,17 @@ void Form1::connectPage() {
 }
 
 void Form1::Form_Load() {
-  std::vector<std::string> names = platform::ListDicFiles(dictionaryFolder_);
-  platform::SortLikeListBox(names);
-  for (const std::string& name : names) {
-    File1_->addItem(QString::fromStdString(name));
+  // The list shows file names, extension included, sorted by them.
+  std::vector<platform::DictionaryEntry> entries = dictionarySearch_.List();
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return platform::ListBoxOrder(a.fileName(), b.fileName());
+  });
+  for (const platform::DictionaryEntry& entry : entries) {
+    auto* item =
+        new QListWidgetItem(QString::fromStdString(platform::DisplayFileName(entry.fileName())));
+    // The file as the file system spells it: a name that is not UTF-8 opens as listed.
+    item->setData(Qt::UserRole, QByteArray::fromStdString(entry.file.string()));
+    File1_->addItem(item);
   }
   if (File1_->count() > 0) {
     File1_->setCurrentRow(0);
@@ -278,7 +290,7 @@ void Form1::Combo1_KeyPress() {
 }
 
 void Form1::WebBrowser1_StatusTextChange(const QString& text) {
-  lbStatus_->setText(QLatin1Char(' ') + text);
+  showStatus(QLatin1Char(' ') + text, QString());
 }
 
 void Form1::WebBrowser1_DownloadComplete() {
@@ -315,13 +327,12 @@ void Form1::mnuHome_Click() {
 }
 
 void Form1::mnuReplace_Click() {
-  QString fileName;
+  // With no entry selected the path names the program's folder itself, which cannot be
+  // read as a dictionary: the command fails with its failure status.
+  std::filesystem::path dictionary = dictionaryFolder_;
   if (const QListWidgetItem* selected = File1_->currentItem()) {
-    fileName = selected->text();
+    dictionary = selected->data(Qt::UserRole).toByteArray().toStdString();
   }
-  // With no entry selected the path names the folder itself, which cannot be read as a
-  // dictionary: the command fails with its failure status.
-  const std::filesystem::path dictionary = dictionaryFolder_ / fileName.toStdString();
   convert_->Run(dictionary, document_);
   // A Convert refused while this window's own load runs returns here too; only the
   // outermost one, whose load is over, may delete a window closed meanwhile.
@@ -337,15 +348,24 @@ void Form1::mnuVer_Click() {
   about->setWindowTitle(QStringLiteral("バージョン情報"));
   about->setIconPixmap(windowIcon().pixmap(64, 64));
   about->setTextFormat(Qt::PlainText);
-  about->setText(QStringLiteral("Vornelnav バージョン %1").arg(QStringLiteral(VORNEL_VERSION)));
-  about->setInformativeText(
-      QStringLiteral("Copyright © 2026 vornel の開発者。All rights reserved."));
+  about->setText(QStringLiteral("Vornelnav バージョン %1").arg(QString::fromLatin1(kVersion)));
+  about->setInformativeText(QStringLiteral("Copyright © 2026 vornel の開発者\n%1 ライセンス")
+                                .arg(QString::fromLatin1(kLicense)));
   about->setStandardButtons(QMessageBox::Ok);
   about->open();
 }
 
-void Form1::setStatus(std::u16string_view text) {
-  lbStatus_->setText(ToQString(text));
+void Form1::setStatus(std::u16string_view text, std::string_view reason) {
+  showStatus(ToQString(text),
+             QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
+}
+
+void Form1::showStatus(const QString& text, const QString& reason) {
+  lbStatus_->setText(text);
+  // The reason belongs to the text it explains: a later status takes it away again.
+  lbStatus_->setToolTip(reason);
+  lbStatus_->setAccessibleDescription(reason);
+  setAccessibleDescription(reason);
 }
 
 }  // namespace vornel::browser

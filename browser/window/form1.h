@@ -8,6 +8,7 @@
 
 #include "browser/engine/convert_command.h"
 #include "browser/window/form_layout.h"
+#include "platform/dictionary_search.h"
 
 class QAction;
 class QComboBox;
@@ -29,9 +30,10 @@ class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // dictionaryFolder: the folder whose ".dic" files the list shows (the program passes
-  // the "dic" folder beside itself). A missing folder gives an empty list, and Convert
-  // then fails with the failure status.
+  // dictionaryFolder: the program's own dictionary folder (the program passes the "dic"
+  // folder beside itself), searched first; the list shows the ".dic" files that the
+  // dictionary search finds from there (platform::DictionarySearch). With none, the list
+  // is empty and Convert fails with the failure status.
   explicit Form1(std::filesystem::path dictionaryFolder, QWidget* parent = nullptr);
   ~Form1() override;
 
@@ -78,9 +80,13 @@ class Form1 : public QMainWindow {
   void mnuVer_Click();
 
   void navigate(const QString& address);
-  void setStatus(std::u16string_view text);
+  // The status line's text; a failure's reason goes with it as the status line's tooltip and
+  // the window's accessible description, and is taken away by the next status.
+  void setStatus(std::u16string_view text, std::string_view reason = {});
+  void showStatus(const QString& text, const QString& reason);
 
   std::filesystem::path dictionaryFolder_;
+  platform::DictionarySearch dictionarySearch_;
   QListWidget* File1_ = nullptr;
   QComboBox* Combo1_ = nullptr;
   BrowserView* webBrowser1_ = nullptr;
@@ -93,7 +99,7 @@ class Form1 : public QMainWindow {
   // Set while Enter in the address box is being handled, whose own navigation stands for
   // any activation the combo box reports for the same key.
   bool handlingEnter_ = false;
-  // The page as Convert sees it. The command holds it weakly: it lives as long as the window.
+  // The page as Convert sees it, handed to every Convert, which keeps it until the next.
   std::shared_ptr<PageDocument> document_;
   // Applies Convert's pairs to the page on a worker thread; outlives the command.
   std::unique_ptr<BackgroundWorkRunner> workRunner_;

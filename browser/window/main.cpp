@@ -1,19 +1,21 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include "browser/window/form1.h"
 #include "browser/window/web_engine_setup.h"
+#include "vornel_version.h"
 
 int main(int argc, char* argv[]) {
   vornel::browser::PrepareWebEngineProcess();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vornelnav"));
-  QApplication::setApplicationVersion(QStringLiteral(VORNEL_VERSION));
+  QApplication::setApplicationVersion(QString::fromLatin1(vornel::kVersion));
   vornel::browser::LoadBrowserResources();
 
-  // The dictionaries are those of the "dic" folder beside the program.
+  // The "dic" folder beside the program is searched first for dictionaries.
   const QString folder = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("dic"));
-  auto* window = new vornel::browser::Form1(folder.toStdString());
+  auto* window = new vornel::browser::Form1(QFile::encodeName(folder).toStdString());
   window->show();
   const int exitCode = QApplication::exec();
   // The window closed last is deleted here, so that its page goes before the web engine.

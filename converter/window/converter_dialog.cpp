@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "converter/engine/conversion_orders.h"
-#include "converter/engine/selected_dictionary.h"
+#include "converter/engine/dictionary_loader.h"
 #include "converter/window/about_dialog.h"
 #include "converter/window/app_icon.h"
 #include "converter/window/desktop_services.h"
@@ -33,6 +33,7 @@
 #include "converter/window/text_pane.h"
 #include "platform/code_page.h"
 #include "platform/dictionary_folder.h"
+#include "platform/dictionary_search.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
 
@@ -64,7 +65,10 @@ std::filesystem::path LocalPath(const QString& fileName) {
 
 ConverterDialog::ConverterDialog(std::filesystem::path startDirectory, DesktopServices& desktop,
                                  QWidget* parent)
-    : QDialog(parent), startDirectory_(std::move(startDirectory)), desktop_(desktop) {
+    : QDialog(parent),
+      startDirectory_(std::move(startDirectory)),
+      dictionarySearch_(startDirectory_ / platform::kDictionaryFolderName),
+      desktop_(desktop) {
   setObjectName(QStringLiteral("IDD_MAIN"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -135,22 +139,11 @@ void ConverterDialog::ApplyTemplateGeometry() {
 }
 
 void ConverterDialog::FillDictionaryList() {
-  std::vector<std::string> names;
-  try {
-    for (const std::string& file :
-         platform::ListDicFiles(startDirectory_ / platform::kDictionaryFolderName)) {
-      names.push_back(platform::WithoutDicExtension(file));
-    }
-  } catch (const std::exception&) {
-    // A dictionary folder that cannot be read counts as none: the list stays empty.
-    names.clear();
-  }
-  platform::SortLikeListBox(names);
-  for (const std::string& name : names) {
-    const QByteArray bytes = QByteArray::fromStdString(name);
-    auto* item = new QListWidgetItem(QFile::decodeName(bytes), dictionaryList_);
-    // The name as the file system spells it, for loading.
-    item->setData(Qt::UserRole, bytes);
+  for (const platform::DictionaryEntry& entry : dictionarySearch_.List()) {
+    auto* item = new QListWidgetItem(QString::fromStdString(platform::DisplayFileName(entry.name)),
+                                     dictionaryList_);
+    // The file as the file system spells it, for loading.
+    item->setData(Qt::UserRole, QByteArray::fromStdString(entry.file.string()));
   }
   if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
 }
@@ -308,7 +301,7 @@ void ConverterDialog::done(int result) {
 
 bool ConverterDialog::LoadSelectedDictionaryOrTell() {
   if (dictionaryList_->count() == 0) {
-    ShowInformation(QString::fromUtf8(kNoDictionaryMessage));
+    ShowInformation(QString::fromStdString(NoDictionaryInListMessage(dictionarySearch_)));
     return false;
   }
   const QList<QListWidgetItem*> selected = dictionaryList_->selectedItems();
@@ -316,9 +309,10 @@ bool ConverterDialog::LoadSelectedDictionaryOrTell() {
     ShowInformation(QString::fromUtf8(kNoSelectionMessage));
     return false;
   }
-  const std::string entry = selected.first()->data(Qt::UserRole).toByteArray().toStdString();
+  const std::filesystem::path file =
+      selected.first()->data(Qt::UserRole).toByteArray().toStdString();
   try {
-    LoadSelectedDictionary(pairs_, startDirectory_, entry);
+    LoadDictionary(pairs_, file);
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::LoadDictionary, error);
     return false;

@@ -13,6 +13,7 @@
 #include "converter/window/converter_menu.h"
 #include "converter/window/converter_messages.h"
 #include "converter/window/text_mode_text.h"
+#include "platform/dictionary_search.h"
 
 class QListWidget;
 class QMenuBar;
@@ -30,8 +31,9 @@ class TextPane;
 // The converter window: the dictionary list on the left, the source pane top right, the
 // result pane bottom right, and the menu with its eleven commands above them.
 //
-// The list is filled once, from startDirectory/dic/*.dic. Conversions always load their
-// dictionary from that folder, whatever folder a file dialog went to since. A command
+// The list is filled once, from the dictionary search that starts at startDirectory/dic
+// (then the user's and the installed folders). Conversions load the listed file again each
+// time, whatever folder a file dialog went to since. A command
 // that fails shows a message box and changes nothing: the panes and the loaded pairs
 // stay as they were. The dialog is resizable; it ends with Exit, Esc, the close box, or
 // Enter where no control takes it. While the panes hold text that was changed since it
@@ -134,6 +136,7 @@ class ConverterDialog : public QDialog {
   void ShowInformation(const QString& message);
 
   std::filesystem::path startDirectory_;
+  platform::DictionarySearch dictionarySearch_;
   DesktopServices& desktop_;
   PairList pairs_;
   QMenuBar* menuBar_ = nullptr;

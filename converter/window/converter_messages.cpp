@@ -2,10 +2,12 @@
 
 #include <new>
 
+#include "platform/dictionary_folder.h"
+
 namespace vornel::converter {
 
 std::string FileErrorMessage(FileTask task, const platform::FileError& error) {
-  const std::string file = error.file().string();
+  const std::string file = platform::DisplayFileName(error.file().string());
   std::string message;
   switch (task) {
     case FileTask::LoadDictionary:
@@ -27,6 +29,10 @@ std::string UnexpectedErrorMessage(const std::string& what) {
     return message + "メモリが足りません。何も変更していません。";
   }
   return message + what;
+}
+
+std::string NoDictionaryInListMessage(const platform::DictionarySearch& search) {
+  return platform::NoDictionaryMessage(search) + "\n置いてから、もう一度起動してください。";
 }
 
 }  // namespace vornel::converter

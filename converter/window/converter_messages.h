@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dictionary_search.h"
 #include "platform/file_error.h"
 
 namespace vornel::converter {
@@ -30,10 +31,9 @@ std::string UnexpectedErrorMessage(const std::string& what);
 inline constexpr const char* kCloseQuestion =
     "変換前または変換後の文が保存もコピーもされていません。\n閉じると失われます。終了しますか?";
 
-// Shown by the conversion commands when the dictionary list is empty.
-inline constexpr const char* kNoDictionaryMessage =
-    "辞書がありません。\n起動したフォルダーの「dic」フォルダーに拡張子 .dic の辞書ファイルを"
-    "置いてから、もう一度起動してください。";
+// Shown by the conversion commands when the dictionary list is empty: the folders searched,
+// where to put a file, and that the list is filled at start.
+std::string NoDictionaryInListMessage(const platform::DictionarySearch& search);
 
 // Shown by the conversion commands when the list holds dictionaries but none is selected.
 inline constexpr const char* kNoSelectionMessage =

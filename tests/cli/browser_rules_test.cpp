@@ -36,16 +36,15 @@ class BrowserRulesTest : public ::testing::Test {
 };
 
 TEST_F(BrowserRulesTest, ReadsTheDictionaryAsTheBrowserDoes) {
-  // SPACE before TAB, no escapes, a lone LF inside a key, the full-width space as a SPACE.
-  folder_.Write("dic/b.dic",
-                "# comment\r\na\tb c\r\nk v\\n\r\np\nq r\r\n日本\xE3\x80\x80にほん\r\n");
+  // SPACE before TAB, no escapes, LF as a line break too, the full-width space as a SPACE.
+  folder_.Write("dic/b.dic", "# comment\r\na\tb c\r\nk v\\n\r\np q\n日本\xE3\x80\x80にほん\r\n");
   struct Case {
     std::vector<std::string> arguments;
     std::string input, expected;
   };
   const Case cases[] = {
       {{"--browser-rules", "b"}, "a\tb k\n", "c v\\n\n"},
-      {{"--browser-rules", "b"}, "p\nq", "r"},
+      {{"--browser-rules", "b"}, "p\nq", "q\nq"},
       {{"b", "--browser-rules"}, "日本語", "にほん語"},
       // The converter's reading of the same file splits at the TAB and replaces "\n".
       {{"b"}, "a\tb k\n", "b c\tb v\r\n\n"},

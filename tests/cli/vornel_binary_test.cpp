@@ -206,7 +206,8 @@ TEST_F(VornelBinaryTest, ReportsFilesThatCannotBeRead) {
   std::filesystem::create_directories(folder_.path() / "dic/folder.dic");
   ExpectFailure({"missing", "text.txt"}, {"dic/missing.dic", "ファイルが見つかりません"});
   ExpectFailure({"none/x.dic"}, {"none/x.dic"});
-  ExpectFailure({"folder", "text.txt"}, {"dic/folder.dic", "フォルダー"});
+  // A folder named like a dictionary is no dictionary: the entry is not found.
+  ExpectFailure({"folder", "text.txt"}, {"dic/folder.dic", "ファイルが見つかりません"});
   // The first file converts, the second is missing: nothing at all reaches standard output.
   ExpectFailure({"ok", "text.txt", "gone.txt"}, {"gone.txt", "ファイルが見つかりません"});
   ExpectFailure({"ok", "."}, {": ", "フォルダー"});
@@ -293,7 +294,11 @@ TEST_F(VornelBinaryTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST_F(VornelBinaryTest, ListsEntriesAsTheConverterListDoes) {
-  EXPECT_EQ(Run({"--list"}).standardOutput, "");  // no dic folder at all
+  // No dictionary anywhere (the test's own data folders are empty): an error naming dic/.
+  const VornelOutcome none = Run({"--list"});
+  EXPECT_EQ(none.exitStatus, 1);
+  EXPECT_EQ(none.standardOutput, "");
+  EXPECT_THAT(none.standardError, HasSubstr("辞書がありません"));
 
   folder_.Write("dic/c.dic", "");
   folder_.Write("dic/B.DIC", "");
@@ -303,7 +308,7 @@ TEST_F(VornelBinaryTest, ListsEntriesAsTheConverterListDoes) {
   std::filesystem::create_directories(folder_.path() / "dic/x.dic");
   const VornelOutcome outcome = Run({"--list"});
   EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.standardOutput, "a\nB\nc\nx\n");
+  EXPECT_EQ(outcome.standardOutput, "a\nB\nc\n");  // x.dic is a folder
 }
 
 // CP932 bytes: "ソ" is 83 5C and "表" is 95 5C, whose second byte is "\"; "ア" is 83 41,

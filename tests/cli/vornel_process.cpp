@@ -34,11 +34,19 @@ bool IsLocaleVariable(std::string_view entry) {
   redirect(err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
   if (::chdir(run.workingDirectory.c_str()) != 0) ::_exit(126);
 
+  const auto overridden = [&run](std::string_view entry) {
+    for (const std::string& own : run.environment) {
+      const std::string_view name = std::string_view(own).substr(0, own.find('=') + 1);
+      if (entry.starts_with(name)) return true;
+    }
+    return false;
+  };
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!IsLocaleVariable(*entry)) environment.emplace_back(*entry);
+    if (!IsLocaleVariable(*entry) && !overridden(*entry)) environment.emplace_back(*entry);
   }
   environment.push_back("LC_ALL=" + run.locale);
+  environment.insert(environment.end(), run.environment.begin(), run.environment.end());
 
   std::vector<char*> argv{const_cast<char*>(VORNEL_CLI_PATH)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -8,7 +8,7 @@ namespace {
 
 using test_support::TemporaryFolder;
 
-TEST(DictionaryFolder, ListsDicEntriesOfAnyCaseFoldersIncludedSortedLikeAListBox) {
+TEST(DictionaryFolder, ListsDicFilesOfAnyCaseButNoFoldersSortedLikeAListBox) {
   TemporaryFolder folder;
   for (const char* name : {"c.DIC", "a.dic", "B.dic", ".dic", "notes.txt", "dic.bak"}) {
     folder.Write(std::filesystem::path("dic") / name, "");
@@ -20,7 +20,7 @@ TEST(DictionaryFolder, ListsDicEntriesOfAnyCaseFoldersIncludedSortedLikeAListBox
     entries.push_back(WithoutDicExtension(name));
   }
   SortLikeListBox(entries);
-  EXPECT_EQ(entries, (std::vector<std::string>{"", "a", "B", "c", "x"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"", "a", "B", "c"}));
 }
 
 TEST(DictionaryFolder, MissingFolderListsNothing) {

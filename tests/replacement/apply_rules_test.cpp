@@ -97,6 +97,47 @@ TEST(ApplyRulesTest, MatchesReferenceOnUtf16Units) {
   CheckAgainstReference<char16_t>({u'a', u'\u3042'}, 4);
 }
 
+// Dictionaries that repeat their keys (cycles such as a -> b, b -> c, c -> a over and over,
+// and duplicated lines) and hold a few keys far longer than the rest, which rescans leave out:
+// the long keys are cut from the text as it stands after the earlier rules, so that they
+// match only where those rules changed it.
+template <typename Char>
+void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) {
+  std::mt19937 random(seed);
+  auto unit = [&] {
+    return alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+  };
+  const EngineOptions optionSets[] = {{1}, {3}, {16}, {64}, {0}};
+  for (int round = 0; round < 150; ++round) {
+    std::basic_string<Char> text(16 + random() % 400, Char{});
+    for (Char& u : text) u = unit();
+    std::vector<std::basic_string<Char>> pool;
+    for (int k = 0; k < 4; ++k) pool.emplace_back(1 + random() % 2, unit());
+    TestPairs<Char> rules;
+    const std::size_t count = 40 + random() % 60;
+    for (std::size_t r = 0; r < count; ++r) {
+      if (random() % 40 == 0) {
+        const auto sofar = ReferenceApply<Char>(text, rules);
+        const std::size_t length = std::min<std::size_t>(sofar.size(), 20 + random() % 40);
+        const std::size_t at = random() % (sofar.size() - length + 1);
+        rules.emplace_back(sofar.substr(at, length), pool[random() % pool.size()]);
+      } else {
+        rules.emplace_back(pool[random() % pool.size()], pool[random() % pool.size()]);
+      }
+    }
+    const auto expected = ReferenceApply<Char>(text, rules);
+    for (const EngineOptions& options : optionSets) {
+      ASSERT_EQ(Apply<Char>(text, rules, options), expected)
+          << "round " << round << ", chunks of " << options.chunkUnits;
+    }
+  }
+}
+
+TEST(ApplyRulesTest, MatchesReferenceWithRepeatedAndLongKeys) {
+  CheckRepeatedAndLongKeys<char>({'a', 'b', 'c', '\n'}, 21);
+  CheckRepeatedAndLongKeys<char16_t>({u'a', u'b', u'\u3042', u'\n'}, 22);
+}
+
 // Many lines and rules that grow and shrink the text a lot, so that chunks split, empty and
 // gain new boundaries, on a text big enough for many chunks and for the first scan to be
 // shared between two threads.

@@ -5,14 +5,15 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "browser/engine/dictionary_reader.h"
-#include "browser/engine/memory_document.h"
 #include "platform/text_codec.h"
+#include "tests/browser/engine/memory_document.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vornel::browser {
@@ -36,7 +37,10 @@ std::shared_ptr<MemoryDocument> Page(std::u16string body) {
 struct Window {
   explicit Window(std::function<void()> processPendingEvents = {}, RunWork runWork = {})
       : command(std::make_unique<ConvertCommand>(
-            [this](std::u16string_view text) { statuses.push_back(platform::Utf16ToUtf8(text)); },
+            [this](std::u16string_view text, std::string_view reason) {
+              statuses.push_back(platform::Utf16ToUtf8(text));
+              lastReason = reason;
+            },
             [this] {
               if (onPendingEvents) onPendingEvents();
             },
@@ -44,11 +48,47 @@ struct Window {
         onPendingEvents(std::move(processPendingEvents)) {}
 
   std::vector<std::string> statuses;
+  // The reason given with the last status (empty but for the failure status).
+  std::string lastReason;
   std::unique_ptr<ConvertCommand> command;
   std::function<void()> onPendingEvents;
 };
 
 using Statuses = std::vector<std::string>;
+
+// Runs each work on a thread of its own only when the test asks, and then hands its done
+// back on the test's thread, as a window's runner does through its event loop.
+class ThreadRunner {
+ public:
+  RunWork runWork() {
+    return [this](Work work, WorkDone done) {
+      waiting_.push_back({std::move(work), std::move(done)});
+    };
+  }
+  int waiting() const { return static_cast<int>(waiting_.size()); }
+
+  // Runs the oldest waiting work to its end on another thread, then calls its done. Returns
+  // whether the work ran to its end; nothing when none waits.
+  std::optional<bool> RunNext() {
+    if (waiting_.empty()) return std::nullopt;
+    Waiting next = std::move(waiting_.front());
+    waiting_.pop_front();
+    WorkEnd end;
+    std::thread worker(
+        [&] { end = RunWorkCatching(next.work, [](std::size_t, std::size_t) { return true; }); });
+    worker.join();
+    const bool finished = end.finished();
+    next.done(std::move(end));
+    return finished;
+  }
+
+ private:
+  struct Waiting {
+    Work work;
+    WorkDone done;
+  };
+  std::deque<Waiting> waiting_;
+};
 
 TEST(ConvertCommand, ReadsTheDictionaryConvertsThePageAndReportsEachStep) {
   TemporaryFolder folder;
@@ -83,7 +123,36 @@ TEST(ConvertCommand, TakesTheFailurePathAndLeavesThePageAsItWas) {
     EXPECT_EQ(page->writeCount(), 0) << c.name;
     EXPECT_EQ(*page->root().body, u"foo") << c.name;
     EXPECT_EQ(window.command->pairs().Count, c.count) << c.name;
-    EXPECT_TRUE(window.command->lastFailure()) << c.name;
+    ASSERT_TRUE(window.command->lastFailure()) << c.name;
+    EXPECT_EQ(window.lastReason, window.command->lastFailure()->reason) << c.name;
+    EXPECT_NE(window.lastReason.find(dictionary.filename().string()), std::string::npos)
+        << window.lastReason;
+  }
+}
+
+TEST(ConvertCommand, AWorkThatRunsOutOfMemoryIsAFailureWithItsReasonNotACancel) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a b\r\n");
+  for (const bool onAnotherThread : {false, true}) {
+    ThreadRunner runner;
+    RunWork failing = [&runner, onAnotherThread](Work, WorkDone done) {
+      Work throwing = [](const replacement::ProgressFn&) -> bool { throw std::bad_alloc(); };
+      if (onAnotherThread) {
+        runner.runWork()(std::move(throwing), std::move(done));
+      } else {
+        RunWorkAtOnce(throwing, done);
+      }
+    };
+    Window window({}, failing);
+    const auto page = Page(u"a");
+    window.command->Run(dictionary, page);
+    if (onAnotherThread) {
+      EXPECT_EQ(runner.RunNext(), false);
+    }
+    EXPECT_EQ(window.statuses, (Statuses{kConverting, kFailed})) << onAnotherThread;
+    EXPECT_EQ(window.lastReason, "変換に必要なメモリが足りません。") << onAnotherThread;
+    EXPECT_EQ(page->writeCount(), 0);
+    EXPECT_EQ(*page->root().body, u"a");
   }
 }
 
@@ -251,39 +320,6 @@ TEST(ConvertCommand, KeepsThePageUntilItHasAnsweredWhenTheWindowLetsGoOfIt) {
   EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
   EXPECT_EQ(*page->root().body, u"b");
 }
-
-// Runs each work on a thread of its own only when the test asks, and then hands its done
-// back on the test's thread, as a window's runner does through its event loop.
-class ThreadRunner {
- public:
-  RunWork runWork() {
-    return [this](Work work, WorkDone done) {
-      waiting_.push_back({std::move(work), std::move(done)});
-    };
-  }
-  int waiting() const { return static_cast<int>(waiting_.size()); }
-
-  // Runs the oldest waiting work to its end on another thread, then calls its done. Returns
-  // whether the work ran to its end; nothing when none waits.
-  std::optional<bool> RunNext() {
-    if (waiting_.empty()) return std::nullopt;
-    Waiting next = std::move(waiting_.front());
-    waiting_.pop_front();
-    bool finished = false;
-    std::thread worker(
-        [&] { finished = next.work([](std::size_t, std::size_t) { return true; }); });
-    worker.join();
-    next.done(finished);
-    return finished;
-  }
-
- private:
-  struct Waiting {
-    Work work;
-    WorkDone done;
-  };
-  std::deque<Waiting> waiting_;
-};
 
 Node Frameset(std::vector<Node> frames) {
   Node node;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "browser/engine/memory_document.h"
 #include "browser/engine/replace_text.h"
 #include "platform/text_codec.h"
+#include "tests/browser/engine/memory_document.h"
 
 namespace vornel::browser {
 namespace {

@@ -20,18 +20,21 @@ bool KeepReading() {
   return true;
 }
 
-TEST(SplitDictionaryLines, EndsLinesAtCrOrCrLfOnly) {
+TEST(SplitDictionaryLines, EndsLinesAtCrLfCrOrLf) {
   const struct {
     std::u16string text;
     std::vector<std::u16string_view> lines;
   } cases[] = {
-      {u"a b\r\nc\nd\re f", {u"a b", u"c\nd", u"e f"}},
+      {u"a b\r\nc\nd\re f", {u"a b", u"c", u"d", u"e f"}},
+      {u"a b\nc d\n", {u"a b", u"c d"}},
       {u"a b\r", {u"a b"}},
       {u"a b\r\n", {u"a b"}},
+      {u"a b\n", {u"a b"}},
       {u"a b\r\r", {u"a b", u""}},
+      {u"a b\n\n", {u"a b", u""}},
       {u"a b\r\n\r\n", {u"a b", u""}},
-      {u"a b\n", {u"a b\n"}},
-      {u"\n", {u"\n"}},
+      {u"a b\n\r", {u"a b", u""}},
+      {u"\n", {u""}},
       {u"", {}},
       {u"\r\na", {u"", u"a"}},
   };
@@ -76,7 +79,7 @@ TEST(ParseDictionaryLine, SplitsAtTheFirstSpaceElseTheFirstTab) {
 TEST(ReadDictionary, ReadsPairLinesInOrderAndCallsTheHookAfterEachPairOnly) {
   TemporaryFolder folder;
   const auto file =
-      folder.Write("d.dic", "# comment\r\nk1 v1\r\nk2\tv2\rk3 v\n3 \\n\r\n; last comment\r\n");
+      folder.Write("d.dic", "# comment\r\nk1 v1\r\nk2\tv2\rk3 v 3 \\n\n; last comment\n");
   Pairs pairs;
   pairs.Count = 7;
   int hookCalls = 0;
@@ -88,7 +91,7 @@ TEST(ReadDictionary, ReadsPairLinesInOrderAndCallsTheHookAfterEachPairOnly) {
   EXPECT_EQ(pairs.Keys[1], u"k2");
   EXPECT_EQ(pairs.Values[1], u"v2");
   EXPECT_EQ(pairs.Keys[2], u"k3");
-  EXPECT_EQ(pairs.Values[2], u"v\n3 \\n");
+  EXPECT_EQ(pairs.Values[2], u"v 3 \\n");
   // Cut to Count + 1 before each line: the trailing comment leaves one spare entry.
   EXPECT_EQ(pairs.Keys.size(), 4u);
 }
@@ -102,7 +105,7 @@ TEST(ReadDictionary, FailsAtALineWithoutSeparatorKeepingThePairsBeforeIt) {
   } cases[] = {
       {"a b\r\n\r\nc d\r\n", 1, "2 行目"}, {"a b\r\nc d\r\n\r\n", 2, "3 行目"},
       {"a b\r\nc d\r\r", 2, "3 行目"},     {"a b\r\nabc\r\nc d", 1, "2 行目"},
-      {"a\nb\r\n", 0, "1 行目"},
+      {"a\nb\r\n", 0, "1 行目"},           {"a b\nc d\n\n", 2, "3 行目"},
   };
   for (const auto& c : cases) {
     const auto file = folder.Write("d.dic", c.bytes);

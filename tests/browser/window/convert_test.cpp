@@ -26,6 +26,7 @@ class ConvertTest : public ::testing::Test, public NavFixture {
     writeDictionary("markup.dic", "span b\r\nclass id\r\n");
     writeDictionary("tricky.dic", "cat \"a\\b'c\r\n");
     writeDictionary("broken.dic", "cat dog\r\nnoseparator\r\nbird fish\r\n");
+    writeDictionary("linux.dic", "# written on Linux\ncat dog\nbird fish\n");
     openWindow();
   }
 };
@@ -59,12 +60,29 @@ TEST_F(ConvertTest, TextThatLooksLikeScriptSyntaxSurvivesTheRoundTrip) {
       QStringList{QString::fromUtf8("<pre>\"a\\b'c\nline\u2028\U0001F600 &lt;/script&gt;</pre>")});
 }
 
-TEST_F(ConvertTest, FailingDictionaryLineLeavesThePageAsItWas) {
+TEST_F(ConvertTest, ADictionaryWithLfLineBreaksConvertsLineByLine) {
+  ASSERT_TRUE(setHtml("<body><p>cat and bird</p></body>"));
+  EXPECT_EQ(convertWith("linux.dic"), ConvertedStatus());
+  EXPECT_EQ(BodiesOf(page()), QStringList{"<p>dog and fish</p>"});
+  EXPECT_EQ(window->pairs().Count, 2);
+}
+
+TEST_F(ConvertTest, FailingDictionaryLineLeavesThePageAsItWasAndSaysWhy) {
   ASSERT_TRUE(setHtml("<body><p>cat and bird</p></body>"));
   EXPECT_EQ(convertWith("broken.dic"), FailedStatus());
   EXPECT_EQ(BodiesOf(page()), QStringList{"<p>cat and bird</p>"});
   // The pairs read before the failure stay.
   EXPECT_EQ(window->pairs().Count, 1);
+  // The status text stays exactly the failure text; the reason names the file and the line.
+  const QString reason = lbStatus()->toolTip();
+  EXPECT_TRUE(reason.contains("broken.dic") && reason.contains("2 行目")) << reason.toStdString();
+  EXPECT_EQ(lbStatus()->accessibleDescription(), reason);
+  EXPECT_EQ(window->accessibleDescription(), reason);
+
+  // A Convert that succeeds takes the reason away.
+  EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
+  EXPECT_TRUE(lbStatus()->toolTip().isEmpty());
+  EXPECT_TRUE(window->accessibleDescription().isEmpty());
 }
 
 TEST_F(ConvertTest, EveryFrameOfNestedFramesetsIsConverted) {

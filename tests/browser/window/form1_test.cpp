@@ -19,6 +19,7 @@
 #include "browser/window/web_engine_setup.h"
 #include "tests/browser/window/loopback_server.h"
 #include "tests/browser/window/nav_test_support.h"
+#include "vornel_version.h"
 
 namespace vornel::test_support {
 namespace {
@@ -119,15 +120,15 @@ TEST_F(Form1Test, MenuCommandsNavigateAndIgnoreNothingToGoTo) {
   menuAction("mnuStop")->trigger();
 }
 
-TEST_F(Form1Test, AboutBoxNamesTheProgramAndVersion) {
+TEST_F(Form1Test, AboutBoxNamesTheProgramVersionAndLicence) {
   openWindow();
   menuAction("mnuVer")->trigger();
   auto* about = window->findChild<QMessageBox*>("AboutBox");
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
   EXPECT_TRUE(about->text().contains("Vornelnav"));
-  EXPECT_TRUE(about->text().contains(VORNEL_VERSION));
-  EXPECT_FALSE(about->informativeText().isEmpty());
+  EXPECT_TRUE(about->text().contains(QString::fromLatin1(kVersion)));
+  EXPECT_TRUE(about->informativeText().contains(QString::fromLatin1(kLicense)));
   about->close();
 }
 

@@ -2,7 +2,6 @@
 
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
-#include "converter/engine/selected_dictionary.h"
 #include "platform/file_error.h"
 #include "tests/support/temporary_folder.h"
 
@@ -69,30 +68,6 @@ TEST(LoadDictionary, Cp932DictionaryNeverMatchesInsideADoubleByteCharacter) {
   std::string text = "ソ\\";
   ConvertForward(text, pairs);
   EXPECT_EQ(text, "そyen");
-}
-
-TEST(LoadSelectedDictionary, ReadsTheFileAgainEveryTimeAndIgnoresTheCaseOfItsName) {
-  TemporaryFolder folder;
-  folder.Write("dic/Kana.DIC", "a\tb\n");
-  PairList pairs;
-  std::string text = "a";
-  LoadSelectedDictionary(pairs, folder.path(), "Kana", kUtf8WithFallback);
-  ConvertForward(text, pairs);
-  EXPECT_EQ(text, "b");
-
-  folder.Write("dic/Kana.DIC", "a\tc\n");
-  text = "a";
-  LoadSelectedDictionary(pairs, folder.path(), "kana", kUtf8WithFallback);
-  ConvertForward(text, pairs);
-  EXPECT_EQ(text, "c");
-}
-
-TEST(LoadSelectedDictionary, AFolderNamedLikeADictionaryIsAFileError) {
-  TemporaryFolder folder;
-  std::filesystem::create_directories(folder.path() / "dic" / "x.dic");
-  PairList pairs;
-  EXPECT_THROW(LoadSelectedDictionary(pairs, folder.path(), "x", kUtf8WithFallback),
-               platform::FileError);
 }
 
 }  // namespace

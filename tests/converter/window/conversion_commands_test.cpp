@@ -184,8 +184,13 @@ TEST_F(ConversionCommandsTest, EmptyListMakesConversionsSayThereIsNoDictionary) 
   window().resultPane().setText("r");
   const auto boxes = RunAllThreeConversions();
   ASSERT_EQ(boxes.size(), 3u);
-  for (const ShownBox& box : boxes)
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("辞書がありません")));
+  const QString programFolder = QString::fromStdString((root() / "dic").string());
+  for (const ShownBox& box : boxes) {
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("辞書がありません"))) << box.text.toStdString();
+    // The message names the folders searched, the start folder's first.
+    EXPECT_TRUE(box.text.contains(QStringLiteral("  ") + programFolder + QStringLiteral("\n")))
+        << box.text.toStdString();
+  }
   EXPECT_EQ(window().sourcePane().text(), "a");
   EXPECT_EQ(window().resultPane().text(), "r");
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -67,7 +68,14 @@ std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (dialog == nullptr) return;
     ShownBox shown{dialog->windowTitle(), {}, dialog->size()};
-    if (auto* box = qobject_cast<QMessageBox*>(dialog)) shown.text = box->text();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+      shown.text = box->text();
+    } else {
+      // Another dialog (the About box): the texts of its labels, one a line.
+      QStringList labels;
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+      shown.text = labels.join(QLatin1Char('\n'));
+    }
     boxes.push_back(shown);
     dialog->done(QDialog::Accepted);
   });

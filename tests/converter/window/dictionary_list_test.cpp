@@ -1,8 +1,10 @@
 // The dictionary list: what it shows, and what converting with its entries does.
 
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
@@ -30,7 +32,8 @@ TEST_F(DictionaryListTest, ShowsBaseNamesWithoutRegardToCaseAndSelectsTheFirst) 
   std::filesystem::create_directory(root() / "dic" / "x.dic");
   OpenWindow();
 
-  EXPECT_EQ(Entries(window().dictionaryList()), (QStringList{QString(), "a", "B", "c", "x"}));
+  // x.dic is a folder, not a dictionary.
+  EXPECT_EQ(Entries(window().dictionaryList()), (QStringList{QString(), "a", "B", "c"}));
   EXPECT_EQ(window().dictionaryList().currentRow(), 0);
   EXPECT_TRUE(window().dictionaryList().item(0)->isSelected());
 }
@@ -43,20 +46,22 @@ TEST_F(DictionaryListTest, EntryFromAnUpperCaseExtensionLoads) {
   EXPECT_EQ(window().resultPane().text(), "abC");
 }
 
-TEST_F(DictionaryListTest, FolderNamedLikeADictionaryReportsAFileError) {
+TEST_F(DictionaryListTest, ListedFileGoneAfterStartReportsAFileError) {
   WriteDictionary("a", "a\tA\n");
-  std::filesystem::create_directory(root() / "dic" / "x.dic");
+  WriteDictionary("x", "a\tX\n");
   OpenWindow();
   window().sourcePane().setText("a");
   QTest::keyClick(&window().dictionaryList(), Qt::Key_F5);
   ASSERT_EQ(window().resultPane().text(), "A");
 
+  std::filesystem::remove(root() / "dic" / "x.dic");
   SelectDictionary("x");
   const auto boxes =
       CloseBoxesDuring([&] { QTest::keyClick(&window().dictionaryList(), Qt::Key_F5); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("x.dic"))) << boxes[0].text.toStdString();
-  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("フォルダー"))) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("見つかりません")))
+      << boxes[0].text.toStdString();
   EXPECT_EQ(window().resultPane().text(), "A");
   EXPECT_EQ(window().pairs().Count, 1);
 }
@@ -99,6 +104,31 @@ TEST_F(DictionaryListTest, ListIsNotRefreshedWhileTheWindowRuns) {
   WriteDictionary("b", "");
   window().actions().newText->trigger();
   EXPECT_EQ(Entries(window().dictionaryList()), QStringList{"a"});
+}
+
+TEST_F(DictionaryListTest, TheUsersDictionariesShowAndTheStartFoldersWin) {
+  QTemporaryDir dataHome;
+  const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+  const std::filesystem::path user = dataHome.path().toStdString() + "/vornel/dic";
+  std::filesystem::create_directories(user);
+  std::ofstream(user / "mine.dic") << "a\tmine\n";
+  std::ofstream(user / "Shared.dic") << "a\tuser\n";
+  WriteDictionary("shared", "a\tstart folder\n");
+  WriteFile("dic/\x94\x4c.dic", "a\tcat\n");  // 猫.dic in CP932
+  OpenWindow();
+  qputenv("XDG_DATA_HOME", oldDataHome);
+
+  EXPECT_EQ(Entries(window().dictionaryList()),
+            (QStringList{"mine", "shared", QString::fromUtf8("猫")}));
+  const std::vector<std::pair<QString, std::string>> cases = {
+      {"mine", "mine"}, {"shared", "start folder"}, {QString::fromUtf8("猫"), "cat"}};
+  for (const auto& [entry, expected] : cases) {
+    SelectDictionary(entry);
+    window().sourcePane().setText("a");
+    QTest::keyClick(&window().dictionaryList(), Qt::Key_F5);
+    EXPECT_EQ(window().resultPane().text(), expected) << entry.toStdString();
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "converter/window/dialog_font.h"
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
+#include "vornel_version.h"
 
 namespace vornel::converter::testing {
 namespace {
@@ -168,13 +169,16 @@ TEST_F(FileCommandsTest, HomePageOpensTheGuideBesideTheProgram) {
                                     .filePath(QStringLiteral("vornelpad-guide.html"))));
 }
 
-TEST_F(FileCommandsTest, AboutShowsTheVersionBox) {
+TEST_F(FileCommandsTest, AboutShowsTheVersionBoxWithTheVersionAndLicence) {
   OpenWindow();
   const auto boxes = CloseBoxesDuring([&] { window().actions().about->trigger(); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, QStringLiteral("convertのﾊﾞｰｼﾞｮﾝ情報"));
   const DialogUnits units = DialogUnitsOf(window().font());
-  EXPECT_EQ(boxes[0].size, QSize(units.ToPixelsX(199), units.ToPixelsY(45)));
+  EXPECT_EQ(boxes[0].size, QSize(units.ToPixelsX(199), units.ToPixelsY(50)));
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("バージョン ") + QString::fromLatin1(kVersion)))
+      << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.contains(QString::fromLatin1(kLicense))) << boxes[0].text.toStdString();
 }
 
 TEST_F(FileCommandsTest, ExitEscAndEnterOnTheListCloseTheWindow) {

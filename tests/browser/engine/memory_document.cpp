@@ -1,4 +1,4 @@
-#include "browser/engine/memory_document.h"
+#include "tests/browser/engine/memory_document.h"
 
 #include <stdexcept>
 #include <utility>
