@@ -15,6 +15,11 @@ int main(int argc, char* argv[]) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests runs this too, without the test environment: never need a display.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The dictionary list also shows the user's and the installed dictionaries: keep the
+  // machine's own (an installed package, the user's folder) out of the tests' lists.
+  QTemporaryDir noDictionaries;
+  qputenv("XDG_DATA_HOME", (noDictionaries.path() + QStringLiteral("/home")).toLocal8Bit());
+  qputenv("XDG_DATA_DIRS", (noDictionaries.path() + QStringLiteral("/share")).toLocal8Bit());
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
