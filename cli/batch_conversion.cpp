@@ -27,13 +27,10 @@ std::string ReadStandardInput(std::istream& input, const platform::TextEncoding&
   if (input.bad()) {
     throw RunError(std::string(kStandardInputName) + ": 読み込みに失敗しました。");
   }
-  const platform::CodePage codePage = platform::ResolveDecoding(bytes, encoding);
   try {
-    return platform::DecodeToUtf8(bytes, codePage);
+    return platform::DecodeText(bytes, encoding);
   } catch (const platform::DecodeError& error) {
-    throw RunError(std::string(kStandardInputName) + ": " + std::to_string(error.byteOffset()) +
-                   " バイト目に " + std::string(platform::CodePageName(codePage)) +
-                   " の文字として読めないバイトがあります。");
+    throw RunError(std::string(kStandardInputName) + ": " + platform::DecodeErrorReason(error));
   }
 }
 
@@ -44,9 +41,7 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
   try {
     return platform::EncodeFromUtf8(text, codePage);
   } catch (const platform::EncodeError& error) {
-    throw RunError(inputName + ": 変換結果の文字 " +
-                   platform::DescribeCharacter(error.character()) + " は " +
-                   std::string(platform::CodePageName(codePage)) + " で書き込めません。");
+    throw RunError(inputName + ": 変換結果の" + platform::EncodeErrorReason(error));
   }
 }
 

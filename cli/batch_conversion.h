@@ -19,6 +19,7 @@ class RunError : public std::runtime_error {
 
 // How standard input is named in messages.
 inline constexpr const char* kStandardInputName = "標準入力";
+inline constexpr const char* kStandardOutputName = "標準出力";
 
 // The encoding the options ask for: exactly --encoding's code page, else the system's.
 platform::TextEncoding EncodingFor(const CommandLineOptions& options);

@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "browser/engine/convert_command.h"
 #include "cli/batch_conversion.h"
 #include "platform/code_page.h"
+#include "platform/text_codec.h"
 
 namespace vornel::cli {
 
-// What vornel prints first when a conversion with the browser's rules fails, as the
-// browser's status line does.
-inline constexpr const char* kBrowserFailureText = "エラーによって処理を中断しました。";
+// What vornel prints first when a conversion with the browser's rules fails: the browser's
+// own status text.
+inline const std::string kBrowserFailureText = platform::Utf16ToUtf8(browser::kStatusFailed);
 
 // A dictionary that the browser's reader could not read; the message names the file and
 // the reason (the line, the bytes, the open failure).

@@ -1,5 +1,8 @@
 #include "cli/vornel_command.h"
 
+#include <exception>
+#include <new>
+
 #include "cli/batch_conversion.h"
 #include "cli/browser_rules.h"
 #include "cli/command_line.h"
@@ -14,13 +17,16 @@ namespace vornel::cli {
 namespace {
 
 constexpr const char* kProgramName = "vornel";
+constexpr const char* kOutOfMemoryText = "メモリが足りないため処理を中断しました。";
+constexpr const char* kUnexpectedFailureText = "処理を中断しました。";
 
 // Writes to standard output (or the stream standing for it) and reports a failed write,
-// such as a full disk, instead of claiming success.
+// such as a full disk, instead of claiming success. A stream that throws FileError for its
+// failures (as vornel's own standard output does) gives the reason too.
 void WriteAll(std::ostream& output, const std::string& bytes) {
   output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   output.flush();
-  if (!output) throw RunError("標準出力: 書き込みに失敗しました。");
+  if (!output) throw RunError(std::string(kStandardOutputName) + ": 書き込みに失敗しました。");
 }
 
 void RunCommand(const CommandLineOptions& options, std::istream& input, std::ostream& output) {
@@ -73,6 +79,13 @@ int RunVornel(const std::vector<std::string>& arguments, std::istream& input, st
     reportFailure(error.file().string() + ": " + error.reason());
   } catch (const RunError& error) {
     reportFailure(error.what());
+  } catch (const std::bad_alloc&) {
+    // Nothing was written: the output is replaced (or standard output written) only after
+    // every conversion succeeded.
+    reportFailure(kOutOfMemoryText);
+  } catch (const std::exception& error) {
+    // Such as a thread the system could not start: still a clear failure, never an abort.
+    reportFailure(std::string(kUnexpectedFailureText) + " (" + error.what() + ")");
   }
   return kExitFailure;
 }

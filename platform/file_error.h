@@ -23,4 +23,10 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+// The reason an errno value gives, as a Japanese sentence for messages. The values that
+// files, folders, devices and pipes commonly give have their own text; any other falls back
+// to the system's text in parentheses.
+// Example: ReasonForErrno(ELOOP) == "シンボリックリンクが循環しています。"
+std::string ReasonForErrno(int errorNumber);
+
 }  // namespace vornel::platform

@@ -2,10 +2,13 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/utf8_check.h"
@@ -27,6 +30,13 @@ const char* IcuConverterName(CodePage codePage) {
   return "UTF-8";
 }
 
+// Stops at every character the code page cannot hold. ICU's own stopping callback lets
+// default-ignorable characters (U+200B, U+FEFF, U+00AD, variation selectors...) through as if
+// they were nothing, which would drop them from the written text without a word.
+extern "C" void StopAtEveryUnmappedCharacter(const void*, UConverterFromUnicodeArgs*, const UChar*,
+                                             int32_t, UChar32, UConverterCallbackReason,
+                                             UErrorCode*) {}
+
 struct ConverterCloser {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
@@ -39,7 +49,7 @@ Converter OpenStrictConverter(CodePage codePage) {
   Converter converter(ucnv_open(IcuConverterName(codePage), &status));
   if (U_FAILURE(status)) throw std::runtime_error("ICU converter unavailable");
   ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+  ucnv_setFromUCallBack(converter.get(), StopAtEveryUnmappedCharacter, nullptr, nullptr, nullptr,
                         &status);
   ucnv_setFallback(converter.get(), false);
   return converter;
@@ -67,6 +77,58 @@ std::u16string IcuDecode(std::string_view bytes, CodePage codePage) {
   return out;
 }
 
+// EUC-JP sequences that ICU reads (as U+00A2, U+00A3, U+00AC and U+00A6) but will not write
+// back. 8E and 8F are never a trail byte in EUC-JP, so a match is always a character's start.
+std::size_t FirstOneWayEucJpSequence(std::string_view bytes) {
+  for (std::size_t i = bytes.find_first_of("\x8E\x8F"); i != std::string_view::npos;
+       i = bytes.find_first_of("\x8E\x8F", i + 1)) {
+    const std::string_view rest = bytes.substr(i);
+    if (rest.starts_with("\x8E\xE0") || rest.starts_with("\x8E\xE1") ||
+        rest.starts_with("\x8E\xE2") || rest.starts_with("\x8F\xA2\xC3")) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::u16string DecodeLegacy(std::string_view bytes, CodePage codePage) {
+  if (codePage == CodePage::EucJp) {
+    const std::size_t oneWay = FirstOneWayEucJpSequence(bytes);
+    if (oneWay != std::string_view::npos) {
+      IcuDecode(bytes.substr(0, oneWay), codePage);  // an earlier fault is reported first
+      throw DecodeError(codePage, oneWay);
+    }
+  }
+  return IcuDecode(bytes, codePage);
+}
+
+// ICU counts in int32_t: longer texts go through in pieces that end on a character.
+constexpr std::size_t kIcuPiece = std::size_t{1} << 30;
+
+void AppendUtf8AsUtf16(std::u16string& out, std::string_view utf8) {
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());  // never more UTF-16 units than UTF-8 bytes
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data() + start),
+                       static_cast<int32_t>(utf8.size()), &length, utf8.data(),
+                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) throw std::runtime_error("UTF-8 to UTF-16 failed");
+  out.resize(start + static_cast<std::size_t>(length));
+}
+
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view utf16) {
+  const std::size_t start = out.size();
+  out.resize(start + utf16.size() * 3);  // at most 3 bytes per UTF-16 unit
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data() + start, static_cast<int32_t>(out.size() - start), &length,
+                     reinterpret_cast<const UChar*>(utf16.data()),
+                     static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) throw std::runtime_error("UTF-16 to UTF-8 failed");
+  out.resize(start + static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -87,11 +149,13 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-DecodeError::DecodeError(CodePage codePage, std::size_t byteOffset)
+DecodeError::DecodeError(CodePage codePage, std::size_t byteOffset,
+                         std::optional<std::size_t> utf8ByteOffset)
     : std::runtime_error("bytes at offset " + std::to_string(byteOffset) + " are not " +
                          std::string(CodePageName(codePage)) + " text"),
       codePage_(codePage),
-      byteOffset_(byteOffset) {}
+      byteOffset_(byteOffset),
+      utf8ByteOffset_(utf8ByteOffset) {}
 
 EncodeError::EncodeError(CodePage codePage, char32_t character, std::size_t characterIndex)
     : std::runtime_error("the character " + DescribeCharacter(character) +
@@ -122,12 +186,59 @@ std::string DecodeToUtf8(std::string_view bytes, CodePage codePage) {
     if (invalid != std::string_view::npos) throw DecodeError(codePage, invalid + skipped);
     return std::string(bytes);
   }
-  return Utf16ToUtf8(IcuDecode(bytes, codePage));
+  return Utf16ToUtf8(DecodeLegacy(bytes, codePage));
 }
 
 std::u16string DecodeToUtf16(std::string_view bytes, CodePage codePage) {
   if (codePage == CodePage::Utf8) return Utf8ToUtf16(DecodeToUtf8(bytes, codePage));
-  return IcuDecode(bytes, codePage);
+  return DecodeLegacy(bytes, codePage);
+}
+
+namespace {
+
+template <typename Decode>
+auto DecodeResolved(std::string_view bytes, const TextEncoding& encoding, Decode decode) {
+  const CodePage codePage = ResolveDecoding(bytes, encoding);
+  try {
+    return decode(bytes, codePage);
+  } catch (const DecodeError& error) {
+    if (codePage == encoding.codePage) throw;
+    // The fallback was taken because the bytes are not UTF-8: say where, too.
+    std::string_view text = bytes;
+    std::size_t skipped = 0;
+    if (text.starts_with(kUtf8ByteOrderMark)) {
+      skipped = kUtf8ByteOrderMark.size();
+      text.remove_prefix(skipped);
+    }
+    throw DecodeError(error.codePage(), error.byteOffset(), FirstInvalidUtf8(text) + skipped);
+  }
+}
+
+}  // namespace
+
+std::string DecodeText(std::string_view bytes, const TextEncoding& encoding) {
+  return DecodeResolved(bytes, encoding,
+                        [](std::string_view b, CodePage c) { return DecodeToUtf8(b, c); });
+}
+
+std::u16string DecodeTextToUtf16(std::string_view bytes, const TextEncoding& encoding) {
+  return DecodeResolved(bytes, encoding,
+                        [](std::string_view b, CodePage c) { return DecodeToUtf16(b, c); });
+}
+
+std::string DecodeErrorReason(const DecodeError& error) {
+  const std::string at = std::to_string(error.byteOffset() + 1);
+  const std::string codePage(CodePageName(error.codePage()));
+  if (error.utf8ByteOffset()) {
+    return "UTF-8 としては " + std::to_string(*error.utf8ByteOffset() + 1) + " バイト目、" +
+           codePage + " としては " + at + " バイト目に読めないバイトがあります。";
+  }
+  return at + " バイト目に " + codePage + " の文字として読めないバイトがあります。";
+}
+
+std::string EncodeErrorReason(const EncodeError& error) {
+  return "文字 " + DescribeCharacter(error.character()) + " は " +
+         std::string(CodePageName(error.codePage())) + " で書き込めません。";
 }
 
 std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage) {
@@ -178,50 +289,27 @@ std::string DescribeCharacter(char32_t character) {
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char16_t>(lead);
-      ++i;
-      continue;
+  while (!utf8.empty()) {
+    std::size_t piece = std::min(utf8.size(), kIcuPiece);
+    // End the piece on a character's first byte, so that no character is cut in two.
+    while (piece < utf8.size() && (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80 &&
+           piece > kIcuPiece - 4) {
+      --piece;
     }
-    std::size_t length = Utf8CharLength(utf8, i);
-    if (length == 0) {  // not expected for decoded text; keep the byte visible, never drop it
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (code >> 10));
-      out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-    i += length;
+    AppendUtf8AsUtf16(out, utf8.substr(0, piece));
+    utf8.remove_prefix(piece);
   }
   return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string out;
-  out.reserve(utf16.size() * 3);
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    char32_t code = utf16[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-        utf16[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;  // a lone surrogate has no UTF-8 form
-    }
-    AppendUtf8(out, code);
+  while (!utf16.empty()) {
+    std::size_t piece = std::min(utf16.size(), kIcuPiece);
+    // Never between the two halves of a surrogate pair.
+    if (piece < utf16.size() && (utf16[piece] & 0xFC00) == 0xDC00) --piece;
+    AppendUtf16AsUtf8(out, utf16.substr(0, piece));
+    utf16.remove_prefix(piece);
   }
   return out;
 }

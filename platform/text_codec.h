@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,13 +13,19 @@ namespace vornel::platform {
 // Bytes that are not a character of the code page they are read in.
 class DecodeError : public std::runtime_error {
  public:
-  DecodeError(CodePage codePage, std::size_t byteOffset);
+  // utf8ByteOffset: when the bytes were read as CP932 because they are not UTF-8, where the
+  // UTF-8 reading failed, so that a message can name both.
+  DecodeError(CodePage codePage, std::size_t byteOffset,
+              std::optional<std::size_t> utf8ByteOffset = std::nullopt);
   CodePage codePage() const { return codePage_; }
+  // 0-based offset of the first byte that is not part of a character.
   std::size_t byteOffset() const { return byteOffset_; }
+  std::optional<std::size_t> utf8ByteOffset() const { return utf8ByteOffset_; }
 
  private:
   CodePage codePage_;
   std::size_t byteOffset_;
+  std::optional<std::size_t> utf8ByteOffset_;
 };
 
 // A character that the target code page cannot hold.
@@ -43,9 +50,26 @@ bool IsValidUtf8(std::string_view bytes);
 CodePage ResolveDecoding(std::string_view bytes, const TextEncoding& encoding);
 
 // Decodes bytes of the code page. A leading UTF-8 byte order mark is dropped when reading
-// UTF-8. Throws DecodeError at the first byte that is not part of a valid character.
+// UTF-8 (only there: one further on is a character). Throws DecodeError at the first byte
+// that is not part of a valid character, or that reads as a character which the code page
+// cannot write back (EUC-JP's 8E E0, 8E E1, 8E E2 and 8F A2 C3): nothing is read that
+// could not be saved again in its own code page.
 std::string DecodeToUtf8(std::string_view bytes, CodePage codePage);
 std::u16string DecodeToUtf16(std::string_view bytes, CodePage codePage);
+
+// Decodes the bytes of one file or stream as the encoding says, in the code page that
+// ResolveDecoding chooses. When the CP932 fallback was taken and fails too, the DecodeError
+// also names where the UTF-8 reading failed.
+std::string DecodeText(std::string_view bytes, const TextEncoding& encoding);
+std::u16string DecodeTextToUtf16(std::string_view bytes, const TextEncoding& encoding);
+
+// The one wording of a reading failure, counting bytes from 1.
+// Example: "5 バイト目に cp932 の文字として読めないバイトがあります。", or with the fallback
+// "UTF-8 としては 3 バイト目、cp932 としては 5 バイト目に読めないバイトがあります。"
+std::string DecodeErrorReason(const DecodeError& error);
+
+// The one wording of a writing failure. Example: "文字 U+200B は cp932 で書き込めません。"
+std::string EncodeErrorReason(const EncodeError& error);
 
 // Encodes valid UTF-8 text in the code page. Throws EncodeError naming the first
 // character that the code page cannot hold.
@@ -57,7 +81,8 @@ std::string DescribeCharacter(char32_t character);
 // Appends the UTF-8 form of a code point. Example: AppendUtf8(s, U'あ') appends E3 81 82.
 void AppendUtf8(std::string& out, char32_t code);
 
-// Conversions between UTF-8 and UTF-16 (both always valid here).
+// Conversions between UTF-8 and UTF-16 (both always valid here; anything invalid becomes
+// U+FFFD rather than being dropped).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 

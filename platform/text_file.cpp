@@ -37,18 +37,12 @@ class FileDescriptor {
   int fd_;
 };
 
-FileError DecodeFailure(const std::filesystem::path& path, const DecodeError& error) {
-  return FileError(path, std::to_string(error.byteOffset()) + " バイト目に " +
-                             std::string(CodePageName(error.codePage())) +
-                             " の文字として読めないバイトがあります。");
-}
-
 std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
-                       CodePage codePage) {
+                       const TextEncoding& encoding) {
   try {
-    return DecodeToUtf8(bytes, codePage);
+    return DecodeText(bytes, encoding);
   } catch (const DecodeError& error) {
-    throw DecodeFailure(path, error);
+    throw FileError(path, DecodeErrorReason(error));
   }
 }
 
@@ -121,78 +115,26 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
   std::string_view text = bytes;
   const std::size_t end = text.find(kEndOfFile);
   if (end != std::string_view::npos) text = text.substr(0, end);
-  const CodePage codePage = ResolveDecoding(text, encoding);
-  std::size_t offset = 0;
-  if (codePage == CodePage::Utf8 && text.starts_with(kUtf8ByteOrderMark)) {
-    offset = kUtf8ByteOrderMark.size();
-    text.remove_prefix(offset);
-  }
-
+  // Decoded whole, so that a byte order mark is dropped at the file's start only and an
+  // offset counts from the file's start; CR, LF and 0x1A are never part of a multi-byte
+  // character in any of the code pages, so splitting after decoding splits the same lines.
+  const std::string decoded = DecodeFile(path, text, encoding);
   std::vector<std::string> lines;
-  for (std::string_view line : SplitTextModeLines(text)) {
-    try {
-      lines.push_back(DecodeToUtf8(line, codePage));
-    } catch (const DecodeError& error) {
-      const auto lineOffset = static_cast<std::size_t>(line.data() - text.data()) + offset;
-      throw DecodeFailure(path, DecodeError(codePage, lineOffset + error.byteOffset()));
-    }
-  }
+  for (std::string_view line : SplitTextModeLines(decoded)) lines.emplace_back(line);
   return lines;
 }
 
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding) {
   std::string bytes = ReadFileBytes(path);
   const CodePage codePage = ResolveDecoding(bytes, encoding);
-  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, codePage);
+  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, encoding);
   // Valid UTF-8 is the text already: it is handed over instead of copied. With the fallback,
   // choosing UTF-8 means the bytes were just found valid, so they are checked only once.
-  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, codePage);
+  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, encoding);
   if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
     bytes.erase(0, kUtf8ByteOrderMark.size());
   }
   return bytes;
-}
-
-void WriteFileReplacing(const std::filesystem::path& requestedPath, std::string_view bytes) {
-  std::error_code ignored;
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  const std::filesystem::path path = std::filesystem::is_symlink(requestedPath, ignored)
-                                         ? std::filesystem::weakly_canonical(requestedPath, ignored)
-                                         : requestedPath;
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw FileError::FromErrno(requestedPath, EISDIR);
-
-  std::string temporaryName = path.string() + ".vornel-XXXXXX";
-  FileDescriptor file(::mkstemp(temporaryName.data()));
-  if (file.get() < 0) throw FileError::FromErrno(requestedPath, errno);
-  const std::filesystem::path temporary = temporaryName;
-  auto fail = [&](int errorNumber) {
-    ::unlink(temporary.c_str());
-    return FileError::FromErrno(requestedPath, errorNumber);
-  };
-
-  mode_t mode;
-  if (exists) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(file.get(), mode) != 0) throw fail(errno);
-
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw fail(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  // The data and the size reach the disk before the rename makes them the file's contents.
-  if (::fdatasync(file.get()) != 0 || file.Close() != 0) throw fail(errno);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
 }
 
 void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage) {
@@ -200,8 +142,7 @@ void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, Cod
   try {
     bytes = EncodeFromUtf8(utf8, codePage);
   } catch (const EncodeError& error) {
-    throw FileError(path, "文字 " + DescribeCharacter(error.character()) + " は " +
-                              std::string(CodePageName(codePage)) + " で書き込めません。");
+    throw FileError(path, EncodeErrorReason(error));
   }
   WriteFileReplacing(path, bytes);
 }

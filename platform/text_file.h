@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/output_file.h"
 
 namespace vornel::platform {
 
@@ -27,10 +28,6 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
 // Reads a whole file and decodes it to UTF-8 unchanged (line breaks kept). Throws as
 // ReadTextModeLines does.
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding);
-
-// Replaces the file's contents with the bytes, or leaves it untouched: the bytes go to a
-// temporary file beside it, which is then renamed over it. Throws FileError on failure.
-void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // Encodes UTF-8 text in the code page and writes it with WriteFileReplacing. A character
 // the code page cannot hold throws FileError naming it, and nothing is written.

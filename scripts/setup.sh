@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-noto-cjk xvfb xauth imagemagick
   python3 perl hyperfine time locales
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -56,12 +56,12 @@ class CurrentConvertDocument : public PageDocument {
     }
   }
 
-  void WriteBodies(std::vector<std::u16string> bodies, WriteDone done) override {
+  void WriteBodies(std::vector<BodyWrite> writes, WriteDone done) override {
     if (!isCurrent_()) return;
     if (const auto document = document_.lock()) {
-      document->WriteBodies(std::move(bodies), std::move(done));
+      document->WriteBodies(std::move(writes), std::move(done));
     } else {
-      done(Gone());
+      done({{}, Gone()});
     }
   }
 

@@ -14,17 +14,24 @@ namespace vornel::browser {
 using ConvertDocumentDone = std::function<void(std::optional<ConvertFailure>)>;
 
 // Converts the page: gathers the bodies of its documents to convert, applies the pairs to
-// each (ApplyPairs), and writes them back in the same order; then calls done, with nothing
-// when every document was converted, or with the first failure. The outcome is that of
-// converting the documents one after another, frames first, stopping at the first failure:
-// the documents before the failing one keep their new HTML, the others stay as they were.
-// A body is written back even when no pair changed it. done may run before this returns
-// (a document that answers at once) or later; document and pairs must stay alive until then.
+// each (ApplyPairs), and writes back, in the same order, those the pairs changed; then calls
+// done, with nothing when every document was converted, or with the first failure. The
+// outcome is that of converting the documents one after another, frames first, stopping at
+// the first failure: the documents before the failing one keep their new HTML, the others
+// stay as they were. A body the pairs leave as it was is not written (so a dictionary that
+// changes nothing costs only the reading).
+//
+// A body the page changed between the reading and the writing is never overwritten: its
+// new HTML is converted and written instead, and when the page keeps changing it, after a
+// few tries it is left as the page made it and done gets a failure that names it.
+// done may run before this returns (a document that answers at once) or later; document and
+// pairs must stay alive until then.
 void ConvertDocument(PageDocument& document, const Pairs& pairs, ConvertDocumentDone done);
 
 // The same, with the application of the pairs to the gathered bodies handed to runWork, which
 // may run it on another thread; the work holds the pairs and the bodies itself. When the
-// work stops early, nothing is written and done gets a failure. document must stay alive
+// work stops early or fails (out of memory), nothing more is written and done gets a failure
+// that says why. document must stay alive
 // until done is called (or runWork has dropped it).
 void ConvertDocument(PageDocument& document, std::shared_ptr<const Pairs> pairs, RunWork runWork,
                      ConvertDocumentDone done);

@@ -93,13 +93,10 @@ std::optional<ConvertFailure> ReadDictionary(const std::filesystem::path& path, 
   std::u16string text;
   try {
     const std::string bytes = platform::ReadFileBytes(path);
-    const platform::CodePage codePage = platform::ResolveDecoding(bytes, encoding);
     try {
-      text = platform::DecodeToUtf16(bytes, codePage);
+      text = platform::DecodeTextToUtf16(bytes, encoding);
     } catch (const platform::DecodeError& error) {
-      return ConvertFailure{Where(path) + std::to_string(error.byteOffset()) + " バイト目に " +
-                            std::string(platform::CodePageName(codePage)) +
-                            " の文字として読めないバイトがあります。"};
+      return ConvertFailure{Where(path) + platform::DecodeErrorReason(error)};
     }
   } catch (const platform::FileError& error) {
     return ConvertFailure{Where(path) + error.reason()};

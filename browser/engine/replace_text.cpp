@@ -119,6 +119,9 @@ std::u16string Replace(const std::u16string& text, const std::u16string& find,
   do {
     position = finder.FirstAtOrAfter(source);
     if (replaced == count) position = 0;
+    // A find that collates to nothing (U+200B, U+00AD) "matches" nowhere at every place;
+    // such an empty match is no match, or the search would never move on.
+    if (position != 0 && finder.MatchedLength() <= 0) position = 0;
     if (position != 0) {
       const std::int64_t segment = position - source;
       makeRoomFor(destination + segment + replacementLength);

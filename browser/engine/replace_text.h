@@ -23,7 +23,8 @@ inline constexpr std::int32_t kCompareText = 1;   // case-insensitive text compa
 //   std::invalid_argument.
 // Occurrences never overlap; searching goes on after the characters matched (as many as
 // find has under kCompareExact; under kCompareText "ガ" matches "ｶﾞ" and the other way
-// round). An empty text or an empty find gives an unchanged copy.
+// round). An empty text or an empty find gives an unchanged copy, and so does a find that
+// the text comparison matches with nothing at all (such as U+200B alone).
 // The result is assembled in one buffer of L characters (L + 32767 when replacement is
 // longer than find) that grows by 32767 characters, or by the whole shortfall when that is
 // more, and is cut once at the end.

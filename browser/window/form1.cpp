@@ -17,8 +17,10 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
+#include "browser/window/address_text.h"
 #include "browser/window/background_work_runner.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/web_page_document.h"
@@ -179,11 +181,24 @@ void Form1::connectPage() {
   connect(webBrowser1_, &QWebEngineView::loadProgress, this, [this](int percent) {
     WebBrowser1_StatusTextChange(QStringLiteral("ページを読み込んでいます (%1%)").arg(percent));
   });
-  connect(webBrowser1_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-    WebBrowser1_StatusTextChange(ok ? QStringLiteral("完了")
-                                    : QStringLiteral("ページを表示できませんでした"));
-    WebBrowser1_DownloadComplete();
-  });
+  // The end of a load, told apart: a load the user stopped (中止) shows what had arrived.
+  connect(webBrowser1_->page(), &QWebEnginePage::loadingChanged, this,
+          [this](const QWebEngineLoadingInfo& info) {
+            switch (info.status()) {
+              case QWebEngineLoadingInfo::LoadStartedStatus:
+                return;
+              case QWebEngineLoadingInfo::LoadSucceededStatus:
+                WebBrowser1_StatusTextChange(QStringLiteral("完了"));
+                break;
+              case QWebEngineLoadingInfo::LoadStoppedStatus:
+                WebBrowser1_StatusTextChange(QStringLiteral("読み込みを中止しました"));
+                break;
+              case QWebEngineLoadingInfo::LoadFailedStatus:
+                WebBrowser1_StatusTextChange(QStringLiteral("ページを表示できませんでした"));
+                break;
+            }
+            WebBrowser1_DownloadComplete();
+          });
 }
 
 void Form1::Form_Load() {
@@ -294,7 +309,7 @@ void Form1::WebBrowser1_StatusTextChange(const QString& text) {
 }
 
 void Form1::WebBrowser1_DownloadComplete() {
-  Combo1_->setEditText(webBrowser1_->url().toString());
+  Combo1_->setEditText(AddressText(webBrowser1_->url()));
 }
 
 BrowserView* Form1::WebBrowser1_NewWindow2() {

@@ -1,5 +1,7 @@
 #include "browser/window/web_page_document.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QVariantList>
 #include <QVariantMap>
@@ -23,9 +25,26 @@ const QString& DomAccessScript() {
   return script;
 }
 
-std::u16string ToU16(const QString& text) {
-  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                        static_cast<std::size_t>(text.size()));
+// HTML as the script hands it over: a string, or, when it holds lone surrogates (which the
+// way back cannot carry), {html, surrogates: [position, code unit, ...]} with U+FFFD in
+// their places. Nothing when the answer is neither.
+std::optional<std::u16string> HtmlOf(const QVariant& answer) {
+  if (answer.typeId() == QMetaType::QString) {
+    return answer.toString().toStdU16String();
+  }
+  if (answer.typeId() != QMetaType::QVariantMap) return std::nullopt;
+  const QVariantMap map = answer.toMap();
+  std::u16string html = map.value(QStringLiteral("html")).toString().toStdU16String();
+  const QVariantList surrogates = map.value(QStringLiteral("surrogates")).toList();
+  for (qsizetype i = 0; i + 1 < surrogates.size(); i += 2) {
+    const auto position = surrogates[i].toLongLong();
+    const auto unit = surrogates[i + 1].toUInt();
+    if (position < 0 || static_cast<std::size_t>(position) >= html.size() || unit > 0xFFFF) {
+      return std::nullopt;
+    }
+    html[static_cast<std::size_t>(position)] = static_cast<char16_t>(unit);
+  }
+  return html;
 }
 
 // The failure a script answer carries, if any. An answer that is not what the script
@@ -39,6 +58,10 @@ std::optional<ConvertFailure> FailureOf(const QVariant& result) {
     return std::nullopt;
   }
   return ConvertFailure{"ページの文書を操作できませんでした: " + failure.toStdString()};
+}
+
+ConvertFailure Garbled() {
+  return {"ページの文書を操作できませんでした（スクリプトの答えが読めませんでした）。"};
 }
 
 }  // namespace
@@ -72,25 +95,48 @@ void WebPageDocument::GatherBodies(GatherDone done) {
       const QVariantList bodies = result.toMap().value(QStringLiteral("bodies")).toList();
       gathered.bodies.reserve(static_cast<std::size_t>(bodies.size()));
       for (const QVariant& body : bodies) {
-        gathered.bodies.push_back(ToU16(body.toString()));
+        std::optional<std::u16string> html = HtmlOf(body);
+        if (!html) {
+          gathered.failure = Garbled();
+          break;
+        }
+        gathered.bodies.push_back(std::move(*html));
       }
     }
     done(std::move(gathered));
   });
 }
 
-void WebPageDocument::WriteBodies(std::vector<std::u16string> bodies, WriteDone done) {
+void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done) {
   QString arguments = QStringLiteral("(\"write\", %1, [").arg(gatherToken_);
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
+  for (std::size_t i = 0; i < writes.size(); ++i) {
     if (i > 0) {
       arguments += u',';
     }
-    const std::u16string literal = ScriptStringLiteral(bodies[i]);
+    arguments += QString::number(writes[i].index);
+    arguments += u',';
+    const std::u16string literal = ScriptStringLiteral(writes[i].html);
     arguments += QString::fromUtf16(literal.data(), static_cast<qsizetype>(literal.size()));
   }
   arguments += QStringLiteral("])");
-  runDomScript(arguments,
-               [done = std::move(done)](const QVariant& result) { done(FailureOf(result)); });
+  runDomScript(arguments, [done = std::move(done)](const QVariant& result) {
+    Written written;
+    written.failure = FailureOf(result);
+    if (!written.failure) {
+      const QVariantList changed = result.toMap().value(QStringLiteral("changed")).toList();
+      for (qsizetype i = 0; i + 1 < changed.size(); i += 2) {
+        std::optional<std::u16string> html = HtmlOf(changed[i + 1]);
+        const auto index = changed[i].toLongLong();
+        if (!html || index < 0) {
+          written.failure = Garbled();
+          written.changed.clear();
+          break;
+        }
+        written.changed.push_back({static_cast<std::size_t>(index), std::move(*html)});
+      }
+    }
+    done(std::move(written));
+  });
 }
 
 }  // namespace vornel::browser

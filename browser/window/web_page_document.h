@@ -20,6 +20,10 @@ namespace vornel::browser {
 // window's frames collection to any depth; a frame of another origin cannot be reached and
 // is a failure. Anything that goes wrong in the page comes back as a failure.
 //
+// Each body is watched from its reading on (a MutationObserver in the isolated world), so a
+// change the page makes before the write, however small, is seen without reading the body
+// again; the HTML travels with its lone surrogates intact.
+//
 // Answers that arrive after this object is gone are dropped, so its owner may be destroyed
 // while a call is pending. A call made after the page is gone answers at once with a
 // failure.
@@ -29,7 +33,7 @@ class WebPageDocument : public PageDocument {
   ~WebPageDocument() override;
 
   void GatherBodies(GatherDone done) override;
-  void WriteBodies(std::vector<std::u16string> bodies, WriteDone done) override;
+  void WriteBodies(std::vector<BodyWrite> writes, WriteDone done) override;
 
  private:
   using ScriptAnswer = std::function<void(const QVariant& result)>;

@@ -76,8 +76,8 @@ TEST(SampleDictionariesTest, EachOpensWithACommentAndIsListed) {
 }
 
 TEST(SampleDictionariesTest, TheBrowsersRulesReadThemAlike) {
-  // The browser ends a line only at CR and fails on an empty line, so the samples must use
-  // CR LF and no empty lines to convert the same in both programs.
+  // The browser fails on an empty line, so the samples have none. Every line of every sample
+  // is compared in tests/browser/engine/sample_dictionaries_test.cpp.
   const std::string text = "ひらがな & <b> ２０２６ なに\r\n";
   for (const std::string entry :
        {"hiragana-katakana", "html-entities", "kansuuji", "neko", "zenkaku-hankaku"}) {

@@ -361,14 +361,15 @@ TEST_F(VornelBinaryTest, EncodingOptionReadsAndWritesExactlyThatCodePage) {
   ExpectFailure({"--encoding", "utf-8", "plain"}, {"標準入力", "utf-8"}, std::string(kCp932Text));
 }
 
-TEST_F(VornelBinaryTest, CharacterTheOutputCannotHoldIsAnErrorAndNothingIsWritten) {
-  // The EUC-JP bytes 8E E0 read as "¢", which has no way back into EUC-JP.
+TEST_F(VornelBinaryTest, BytesThatCouldNotBeWrittenBackAreAReadingErrorAndNothingIsWritten) {
+  // The EUC-JP bytes 8E E0 would read as "¢", which has no way back into EUC-JP: reading
+  // them is the error, at their place (counted from 1), before anything is converted.
   folder_.Write("dic/plain.dic", "a\tb\n");
   folder_.Write("cent.txt", "\x8E\xE0");
   folder_.Write("out.txt", "old contents");
   ExpectFailure({"--encoding", "euc-jp", "--output", "out.txt", "plain", "cent.txt"},
-                {"cent.txt", "U+00A2", "euc-jp"});
-  ExpectFailure({"--encoding", "euc-jp", "plain"}, {"標準入力", "U+00A2"}, "a\x8E\xE0");
+                {"cent.txt", "1 バイト目", "euc-jp"});
+  ExpectFailure({"--encoding", "euc-jp", "plain"}, {"標準入力", "2 バイト目"}, "a\x8E\xE0");
   EXPECT_EQ(folder_.Read("out.txt"), "old contents");
 }
 

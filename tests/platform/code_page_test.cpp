@@ -70,6 +70,62 @@ TEST(TextCodec, EncodingNamesTheFirstCharacterTheCodePageCannotHold) {
   }
 }
 
+// What cannot be written back is an error naming it, in both directions: default-ignorable
+// characters are characters like any other, and EUC-JP's one-way sequences do not read.
+TEST(TextCodec, NothingIsDroppedOrReadThatCannotBeWrittenBack) {
+  const struct {
+    const char* text;
+    char32_t character;
+  } unencodable[] = {
+      {"a\u200Bb", U'\u200B'},         {"a\u200Db", U'\u200D'}, {"a\uFEFFb", U'\uFEFF'},
+      {"a\u00ADb", U'\u00AD'},         {"a\u2060b", U'\u2060'}, {"a\uFE0Fb", U'\uFE0F'},
+      {"a\U000E0100b", U'\U000E0100'},
+  };
+  for (const CodePage codePage : {CodePage::Cp932, CodePage::EucJp}) {
+    for (const auto& [text, character] : unencodable) {
+      try {
+        ADD_FAILURE() << "written as " << EncodeFromUtf8(text, codePage);
+      } catch (const EncodeError& error) {
+        EXPECT_EQ(error.character(), character);
+        EXPECT_EQ(error.characterIndex(), 1u);
+      }
+    }
+  }
+  for (const std::string_view oneWay : {"\x8E\xE0", "\x8E\xE1", "\x8E\xE2", "\x8F\xA2\xC3"}) {
+    const std::string bytes = "\xA4\xA2" + std::string(oneWay);
+    try {
+      ADD_FAILURE() << "read as " << DecodeToUtf8(bytes, CodePage::EucJp);
+    } catch (const DecodeError& error) {
+      EXPECT_EQ(error.byteOffset(), 2u);
+    }
+    EXPECT_THROW(DecodeToUtf16(bytes, CodePage::EucJp), DecodeError);
+  }
+}
+
+TEST(TextCodec, ReasonsCountBytesFromOneAndNameBothReadingsOfAFallback) {
+  try {
+    DecodeText("ab\xFF", TextEncoding::Exactly(CodePage::Utf8));
+    FAIL();
+  } catch (const DecodeError& error) {
+    EXPECT_EQ(DecodeErrorReason(error),
+              "3 バイト目に utf-8 の文字として読めないバイトがあります。");
+  }
+  // One bad byte in UTF-8 text: not UTF-8 at its place, and as CP932 the 3-byte characters
+  // fail elsewhere (E3 81 is no CP932 pair, 82 is a cut-off lead byte).
+  try {
+    DecodeText("\xEF\xBB\xBFあい\xFF", TextEncoding{CodePage::Utf8, true});
+    FAIL();
+  } catch (const DecodeError& error) {
+    EXPECT_EQ(error.codePage(), CodePage::Cp932);
+    EXPECT_EQ(error.utf8ByteOffset(), 9u);
+    EXPECT_EQ(DecodeErrorReason(error), "UTF-8 としては 10 バイト目、cp932 としては " +
+                                            std::to_string(error.byteOffset() + 1) +
+                                            " バイト目に読めないバイトがあります。");
+  }
+  EXPECT_EQ(EncodeErrorReason(EncodeError(CodePage::EucJp, U'\u200B', 0)),
+            "文字 U+200B (\u200B) は euc-jp で書き込めません。");
+}
+
 TEST(TextCodec, Utf16RoundTripKeepsSupplementaryCharacters) {
   const std::string text = "a\r\nあ😀";
   EXPECT_EQ(Utf8ToUtf16(text), u"a\r\nあ😀");

@@ -37,6 +37,20 @@ TEST(TextModeLines, ReadDecodesTheWholeFileInOneCodePage) {
             (std::vector<std::string>{"ソ", "あ"}));
 }
 
+// A byte order mark is dropped at the file's start only; further on it is a character.
+TEST(TextModeLines, ByteOrderMarkIsDroppedOnceAtTheStart) {
+  TemporaryFolder folder;
+  const auto file = folder.Write("b.dic",
+                                 "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                 "a\n\xEF\xBB\xBF"
+                                 "c\tx");
+  for (const TextEncoding& encoding :
+       {TextEncoding{CodePage::Utf8, true}, TextEncoding::Exactly(CodePage::Utf8)}) {
+    EXPECT_EQ(ReadTextModeLines(file, encoding),
+              (std::vector<std::string>{"\uFEFFa", "\uFEFFc\tx"}));
+  }
+}
+
 TEST(TextModeLines, UnreadableBytesAreAFileErrorNamingTheOffset) {
   TemporaryFolder folder;
   const auto file = folder.Write("bad.txt", "abc\n\x82");
@@ -45,7 +59,7 @@ TEST(TextModeLines, UnreadableBytesAreAFileErrorNamingTheOffset) {
     FAIL();
   } catch (const FileError& error) {
     EXPECT_EQ(error.file(), file);
-    EXPECT_NE(error.reason().find("4"), std::string::npos) << error.reason();
+    EXPECT_EQ(error.reason(), "5 バイト目に cp932 の文字として読めないバイトがあります。");
   }
 }
 
@@ -72,7 +86,7 @@ TEST(ReadTextFile, KeepsValidUtf8WithoutItsByteOrderMarkAndNamesTheFirstBadByte)
       ReadTextFile(file, exactly);
       ADD_FAILURE() << "no error at " << offset;
     } catch (const FileError& error) {
-      EXPECT_EQ(error.reason().rfind(std::to_string(offset) + " バイト目", 0), 0u)
+      EXPECT_EQ(error.reason().rfind(std::to_string(offset + 1) + " バイト目", 0), 0u)
           << error.reason();
     }
   }

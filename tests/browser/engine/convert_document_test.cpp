@@ -154,11 +154,51 @@ TEST(ConvertDocument, StopsAtAnUnreachableFrameKeepingTheFramesBefore) {
   EXPECT_EQ(Bodies(document.root()), (std::vector<std::string>{"(none)", "c", "a", "a"}));
 }
 
-TEST(ConvertDocument, WritesTheBodyBackUnchangedWithNoPairs) {
-  MemoryDocument document(Body(u"<p>a</p>"));
-  ASSERT_FALSE(Convert(document, Pairs{}).failure);
-  EXPECT_EQ(document.writeCount(), 1);
-  EXPECT_EQ(*document.root().body, u"<p>a</p>");
+TEST(ConvertDocument, WritesOnlyTheBodiesThePairsChanged) {
+  for (const Pairs& pairs : {Pairs{}, MakePairs({{u"zzz", u"y"}}), kPairs}) {
+    MemoryDocument document(Frames({Body(u"<p>a</p>"), Body(u"<p>x</p>")}));
+    ASSERT_FALSE(Convert(document, pairs).failure);
+    const bool changesSome = pairs.Count == kPairs.Count;
+    EXPECT_EQ(document.writeCount(), changesSome ? 1 : 0);
+    // A Convert with nothing to write still lets the page forget what it read.
+    EXPECT_EQ(document.emptyWriteCalls(), changesSome ? 0 : 1);
+    EXPECT_EQ(*document.root().frames[1].body, u"<p>x</p>");
+  }
+}
+
+TEST(ConvertDocument, ABodyThePageChangedMeanwhileIsConvertedAgainNeverOverwritten) {
+  MemoryDocument document(Frames({Body(u"a1"), Body(u"a2")}));
+  document.SetDeferredAnswers(true);
+  const Outcome outcome = [&] {
+    Outcome o;
+    ConvertDocument(document, kPairs, [&](std::optional<ConvertFailure> failure) {
+      o.answered = true;
+      o.failure = std::move(failure);
+    });
+    EXPECT_TRUE(document.AnswerNext());  // the reading
+    // The page adds to the first body before the write arrives.
+    *document.root().frames[0].body += u" a3";
+    while (document.AnswerNext()) {
+    }
+    return o;
+  }();
+  ASSERT_TRUE(outcome.answered);
+  EXPECT_FALSE(outcome.failure);
+  EXPECT_EQ(Bodies(document.root()), (std::vector<std::string>{"(none)", "c1 c3", "c2"}));
+}
+
+TEST(ConvertDocument, ABodyThePageKeepsChangingIsLeftAsThePageMadeItWithAFailure) {
+  MemoryDocument document(Frames({Body(u"a"), Body(u"a")}));
+  document.SetBeforeEachWrite([](Node& root) { *root.frames[0].body += u"a"; });
+  const Outcome outcome = Convert(document, kPairs);
+  ASSERT_TRUE(outcome.failure);
+  EXPECT_NE(outcome.failure->reason.find("1 番目"), std::string::npos) << outcome.failure->reason;
+  // Every change of the page is there, none overwritten; the other document is converted.
+  const std::u16string& first = *document.root().frames[0].body;
+  EXPECT_GE(first.size(), 5u);
+  EXPECT_EQ(first.find_first_not_of(u'a'), std::u16string::npos);
+  EXPECT_EQ(*document.root().frames[1].body, u"c");
+  EXPECT_EQ(document.emptyWriteCalls(), 1);
 }
 
 }  // namespace

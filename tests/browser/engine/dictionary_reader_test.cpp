@@ -171,7 +171,8 @@ TEST(ReadDictionary, FailsOnBytesThatAreNotTextOfTheCodePage) {
   const auto failure = ReadDictionary(file, pairs, KeepReading,
                                       platform::TextEncoding::Exactly(platform::CodePage::Utf8));
   ASSERT_TRUE(failure);
-  EXPECT_NE(failure->reason.find("5 バイト目"), std::string::npos) << failure->reason;
+  EXPECT_NE(failure->reason.find("6 バイト目"), std::string::npos)
+      << failure->reason;  // counted from 1
 }
 
 TEST(ReadDictionary, HasNoSixteenBitLimits) {

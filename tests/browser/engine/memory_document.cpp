@@ -46,25 +46,46 @@ void MemoryDocument::GatherBodies(GatherDone done) {
   Answer([this, done = std::move(done)] {
     gathered_.clear();
     GatheredBodies gathered;
-    Collect(root_, gathered_, gathered);
+    std::vector<Node*> documents;
+    Collect(root_, documents, gathered);
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+      gathered_.push_back({documents[i], gathered.bodies[i]});
+    }
     done(std::move(gathered));
   });
 }
 
-void MemoryDocument::WriteBodies(std::vector<std::u16string> bodies, WriteDone done) {
-  if (bodies.size() > gathered_.size()) {
-    throw std::logic_error("MemoryDocument: more bodies written than were gathered");
+void MemoryDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done) {
+  for (const BodyWrite& write : writes) {
+    if (write.index >= gathered_.size()) {
+      throw std::logic_error("MemoryDocument: a body written that was not gathered");
+    }
   }
-  Answer([this, bodies = std::move(bodies), done = std::move(done)]() mutable {
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-      if (!gathered_[i]->bodyWritable) {
-        done(ConvertFailure{"本文 (body) を書き換えられません。"});
-        return;
+  if (writes.empty()) ++emptyWriteCalls_;
+  Answer([this, writes = std::move(writes), done = std::move(done)]() mutable {
+    if (beforeEachWrite_) beforeEachWrite_(root_);
+    Written written;
+    for (BodyWrite& write : writes) {
+      Gathered& target = gathered_[write.index];
+      if (!target.node->reachable || !target.node->body) {
+        written.failure = ConvertFailure{"文書が読み取った後に変わりました。"};
+        break;
       }
-      gathered_[i]->body = std::move(bodies[i]);
+      if (!target.node->bodyWritable) {
+        written.failure = ConvertFailure{"本文 (body) を書き換えられません。"};
+        break;
+      }
+      if (*target.node->body != target.read) {
+        target.read = *target.node->body;
+        written.changed.push_back({write.index, target.read});
+        continue;
+      }
+      target.node->body = write.html;
+      target.read = std::move(write.html);
       ++writeCount_;
     }
-    done(std::nullopt);
+    if (written.failure) written.changed.clear();
+    done(std::move(written));
   });
 }
 

@@ -12,7 +12,9 @@ namespace vornel::browser {
 
 // A page held in memory: a tree of documents with frames and bodies, where any part can be
 // marked as out of reach. Serves tests of Convert without a browser. Answers at once, or,
-// with deferred answers, only when the test calls AnswerNext, as a live page would.
+// with deferred answers, only when the test calls AnswerNext, as a live page would. A test
+// changes the page between a read and a write by changing root() meanwhile, or on every
+// write with SetBeforeEachWrite.
 class MemoryDocument : public PageDocument {
  public:
   struct Node {
@@ -30,22 +32,36 @@ class MemoryDocument : public PageDocument {
 
   // Makes calls wait for AnswerNext instead of answering before they return.
   void SetDeferredAnswers(bool deferred) { deferred_ = deferred; }
+  // Runs on the page just before each write call does its work, as a page script would.
+  void SetBeforeEachWrite(std::function<void(Node& root)> change) {
+    beforeEachWrite_ = std::move(change);
+  }
   // Answers the oldest waiting call; false when none waits.
   bool AnswerNext();
   int waitingAnswers() const { return static_cast<int>(waiting_.size()); }
+  // Bodies written, over all write calls.
   int writeCount() const { return writeCount_; }
+  // Write calls that handed over no body at all (a Convert letting the page forget its read).
+  int emptyWriteCalls() const { return emptyWriteCalls_; }
 
   void GatherBodies(GatherDone done) override;
-  void WriteBodies(std::vector<std::u16string> bodies, WriteDone done) override;
+  void WriteBodies(std::vector<BodyWrite> writes, WriteDone done) override;
 
  private:
+  struct Gathered {
+    Node* node;
+    std::u16string read;  // the HTML the body held when last read
+  };
+
   void Answer(std::function<void()> answer);
 
   Node root_;
-  std::vector<Node*> gathered_;
+  std::vector<Gathered> gathered_;
   bool deferred_ = false;
+  std::function<void(Node&)> beforeEachWrite_;
   std::deque<std::function<void()>> waiting_;
   int writeCount_ = 0;
+  int emptyWriteCalls_ = 0;
 };
 
 }  // namespace vornel::browser

@@ -54,6 +54,9 @@ TEST(ReplaceText, GivesTheResultOfEachCase) {
       // A match of another length than find replaces exactly what it matched.
       {"text comparison, longer match", u"a\uFF76\uFF9Eb", u"ガ", u"X", 1, -1, 1, u"aXb"},
       {"text comparison, shorter match", u"aガbc", u"\uFF76\uFF9E", u"X", 1, -1, 1, u"aXbc"},
+      // A find that collates to nothing matches nothing: the call returns, nothing is put in.
+      {"text comparison, zero width space", u"abc", u"\u200B", u"X", 1, -1, 1, u"abc"},
+      {"text comparison, soft hyphen with a count", u"abc", u"\u00AD", u"X", 1, 1, 1, u"abc"},
   };
   for (const ReplaceCase& c : cases) {
     EXPECT_EQ(platform::Utf16ToUtf8(

@@ -7,12 +7,10 @@
 #include <QListWidget>
 #include <QTest>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "browser/window/browser_view.h"
-#include "browser/window/web_page_document.h"
 #include "tests/browser/window/loopback_server.h"
 #include "tests/browser/window/nav_test_support.h"
 
@@ -161,77 +159,6 @@ TEST(ConvertWithoutDictionaries, AMissingDictionaryFolderGivesAnEmptyListAndFail
   fixture.menuAction("mnuReplace")->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.status() == FailedStatus(); }, kWaitMs));
   EXPECT_EQ(BodiesOf(fixture.page()), QStringList{"cat"});
-}
-
-}  // namespace
-}  // namespace vornel::test_support
-
-namespace vornel::test_support {
-namespace {
-
-using browser::ConvertFailure;
-using browser::PageDocument;
-
-// The page document on its own: what it gathers, and that a document replaced between
-// reading and writing is never written into.
-class WebPageDocumentTest : public ::testing::Test, public NavFixture {
- protected:
-  void SetUp() override { openWindow(); }
-
-  PageDocument::GatheredBodies gather(browser::WebPageDocument& document) {
-    std::optional<PageDocument::GatheredBodies> answer;
-    document.GatherBodies([&](PageDocument::GatheredBodies gathered) { answer = gathered; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
-    return answer.value_or(PageDocument::GatheredBodies{});
-  }
-
-  std::optional<ConvertFailure> write(browser::WebPageDocument& document,
-                                      std::vector<std::u16string> bodies) {
-    bool answered = false;
-    std::optional<ConvertFailure> failure;
-    document.WriteBodies(std::move(bodies), [&](std::optional<ConvertFailure> outcome) {
-      failure = std::move(outcome);
-      answered = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kWaitMs));
-    return failure;
-  }
-};
-
-TEST_F(WebPageDocumentTest, AFrameThatNavigatedAfterReadingIsNotWrittenInto) {
-  LoopbackServer server;
-  server.serve("/page.html",
-               "<body><iframe src=\"/one.html\"></iframe><iframe src=\"/two.html\"></iframe>"
-               "</body>");
-  server.serve("/one.html", "<body>one</body>");
-  server.serve("/two.html", "<body>two</body>");
-  server.serve("/three.html", "<body>three</body>");
-  ASSERT_TRUE(load(server.url("/page.html")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return BodiesOf(page()).size() == 2; }, kWaitMs));
-
-  browser::WebPageDocument document(page());
-  const PageDocument::GatheredBodies gathered = gather(document);
-  EXPECT_FALSE(gathered.failure.has_value());
-  EXPECT_EQ(gathered.bodies, (std::vector<std::u16string>{u"one", u"two"}));
-
-  RunScript(page(), "document.querySelectorAll('iframe')[1].src = '/three.html'; true");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return BodiesOf(page()) == QStringList{"one", "three"};
-      },
-      kWaitMs));
-
-  EXPECT_TRUE(write(document, {u"ONE", u"TWO"}).has_value());
-  EXPECT_EQ(BodiesOf(page()), (QStringList{"ONE", "three"}));
-}
-
-TEST_F(WebPageDocumentTest, ANewPageAfterReadingIsNotWrittenInto) {
-  ASSERT_TRUE(setHtml("<body>first</body>"));
-  browser::WebPageDocument document(page());
-  EXPECT_EQ(gather(document).bodies, std::vector<std::u16string>{u"first"});
-  ASSERT_TRUE(setHtml("<body>second</body>"));
-  EXPECT_TRUE(write(document, {u"FIRST"}).has_value());
-  EXPECT_EQ(BodiesOf(page()), QStringList{"second"});
 }
 
 }  // namespace

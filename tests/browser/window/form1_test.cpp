@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 
 #include "browser/engine/apply_pairs.h"
+#include "browser/window/address_text.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/web_engine_setup.h"
 #include "tests/browser/window/loopback_server.h"
@@ -118,6 +119,54 @@ TEST_F(Form1Test, MenuCommandsNavigateAndIgnoreNothingToGoTo) {
   EXPECT_EQ(combo1()->currentText(), browser::Form1::HomePage().toString());
   EXPECT_TRUE(RunScript(page(), "document.title").toString().contains("Vornelnav"));
   menuAction("mnuStop")->trigger();
+}
+
+TEST_F(Form1Test, StoppingAPartlyLoadedPageSaysSoNotThatItFailed) {
+  LoopbackServer server;
+  server.serve("/slow.html", "<body><p>shown</p><img src=\"/never.png\"></body>");
+  server.hold("/never.png");
+  openWindow();
+  window->webBrowser()->setUrl(server.url("/slow.html"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return BodiesOf(page()).join("").contains("shown"); }, kWaitMs));
+  QSignalSpy loaded(window->webBrowser(), &QWebEngineView::loadFinished);
+  menuAction("mnuStop")->trigger();
+  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == " 読み込みを中止しました"; }, kWaitMs))
+      << status().toStdString();
+  EXPECT_EQ(combo1()->currentText(), server.url("/slow.html").toString());
+}
+
+TEST_F(Form1Test, AnAddressOfInternationalCharactersShowsAsTypedAndOpensEncoded) {
+  LoopbackServer server;
+  server.serve("/page.html", "<body>neko</body>");
+  openWindow();
+  // The tests map the host ねこ (xn--28j8b) to this machine.
+  const QString typed = QStringLiteral("http://ねこ:%1/page.html").arg(server.url("/").port());
+  QSignalSpy loaded(window->webBrowser(), &QWebEngineView::loadFinished);
+  combo1()->setEditText(typed);
+  QTest::keyClick(combo1(), Qt::Key_Return);
+  ASSERT_TRUE(loaded.wait(kWaitMs));
+  EXPECT_EQ(window->webBrowser()->url().host(QUrl::FullyEncoded), "xn--28j8b");
+  EXPECT_EQ(BodiesOf(page()), QStringList{"neko"});
+  EXPECT_EQ(combo1()->currentText(), typed);
+}
+
+TEST(AddressText, ShowsAnInternationalHostInUnicodeAndTheRestAsItIs) {
+  const struct {
+    const char* url;
+    QString shown;
+  } cases[] = {
+      {"http://xn--28j8b/", QStringLiteral("http://ねこ/")},
+      {"https://user@xn--28j8b.xn--wgv71a:8080/a?q=xn--28j8b",
+       QStringLiteral("https://user@ねこ.日本:8080/a?q=xn--28j8b")},
+      {"http://example.com/xn--28j8b", "http://example.com/xn--28j8b"},
+      {"about:blank", "about:blank"},
+      {"file:///tmp/a.html", "file:///tmp/a.html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(browser::AddressText(QUrl(QString::fromUtf8(c.url))), c.shown) << c.url;
+  }
 }
 
 TEST_F(Form1Test, AboutBoxNamesTheProgramVersionAndLicence) {

@@ -20,6 +20,10 @@ void LoopbackServer::serve(const QString& path, const QString& html) {
   pages_.insert(path, html.toUtf8());
 }
 
+void LoopbackServer::hold(const QString& path) {
+  held_.insert(path);
+}
+
 QUrl LoopbackServer::url(const QString& path) const {
   return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
 }
@@ -33,6 +37,9 @@ void LoopbackServer::answer(QTcpSocket* socket) {
   }
   const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
   const QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
+  if (held_.contains(path)) {
+    return;
+  }
   const auto page = pages_.constFind(path);
   const QByteArray body = page != pages_.constEnd() ? *page : QByteArray("not found");
   const QByteArray status = page != pages_.constEnd() ? "200 OK" : "404 Not Found";

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
@@ -18,6 +19,8 @@ class LoopbackServer : public QObject {
 
   // Serves html (UTF-8) at path ("/index.html").
   void serve(const QString& path, const QString& html);
+  // Never answers a request for path: a page that uses it never finishes loading.
+  void hold(const QString& path);
   QUrl url(const QString& path) const;
 
  private:
@@ -25,6 +28,7 @@ class LoopbackServer : public QObject {
 
   QTcpServer server_;
   QHash<QString, QByteArray> pages_;
+  QSet<QString> held_;
 };
 
 }  // namespace vornel::test_support

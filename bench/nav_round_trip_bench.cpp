@@ -1,0 +1,240 @@
+// vornel_nav_round_trip_bench: times vornelnav's Convert on a real Qt WebEngine page (run it
+// on the offscreen platform) against the page's own innerHTML round trip.
+// Usage: vornel_nav_round_trip_bench [BODY_BYTES [PAIRS [RUNS]]]
+// Builds a page of short paragraphs (2 MB, about 66k paragraphs by default) and a dictionary
+// of PAIRS words of the text, then prints key=value lines with the median of RUNS runs:
+//   in_page_serialize_ms   const html = document.body.innerHTML, in the page
+//   in_page_round_trip_ms  document.body.innerHTML = document.body.innerHTML, in the page
+//   in_page_round_trip_answered_ms  the same, from the program's call to the page's answer
+//   gather_ms, write_ms    the Convert's read and write of the body on their own
+//   convert_ms             click to 変換完了 with the dictionary
+//   unchanged_ms           click to 変換完了 with a dictionary whose keys do not occur
+//   empty_ms               click to 変換完了 with a dictionary of comments only
+//   ratio                  convert_ms / in_page_round_trip_ms
+// Exits 1 when a Convert fails or the converted page is not what the engine gives.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/benchmark_dictionary.h"
+#include "bench/japanese_text_generator.h"
+#include "browser/engine/apply_pairs.h"
+#include "browser/engine/convert_command.h"
+#include "browser/window/browser_view.h"
+#include "browser/window/form1.h"
+#include "browser/window/web_engine_setup.h"
+#include "browser/window/web_page_document.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 120000;
+
+template <typename Done>
+bool WaitFor(Done&& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > kTimeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+QVariant RunScript(QWebEnginePage* page, const QString& script) {
+  std::optional<QVariant> result;
+  page->runJavaScript(script, QWebEngineScript::MainWorld,
+                      [&](const QVariant& value) { result = value; });
+  WaitFor([&] { return result.has_value(); });
+  return result.value_or(QVariant());
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Paragraphs of about 10 characters each, so that 2 MB hold about 66k of them.
+std::string MakeBody(const std::string& text) {
+  std::string body;
+  std::size_t start = 0;
+  int paragraph = 0;
+  while (start < text.size()) {
+    std::size_t end = start;
+    for (int characters = 0; end < text.size() && characters < 8; ++characters) {
+      const auto lead = static_cast<unsigned char>(text[end]);
+      end += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    std::string piece = text.substr(start, end - start);
+    piece.erase(std::remove(piece.begin(), piece.end(), '\r'), piece.end());
+    piece.erase(std::remove(piece.begin(), piece.end(), '\n'), piece.end());
+    body += paragraph++ % 7 == 0 ? "<p class=\"note\">" : "<p>";
+    body += piece;
+    body += "</p>\n";
+    start = end;
+  }
+  return body;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t bodyBytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2000000;
+  const std::size_t pairCount = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 83;
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  vornel::browser::PrepareWebEngineProcess();
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  vornel::browser::LoadBrowserResources();
+
+  vornel::bench::JapaneseTextGenerator generator(3);
+  const std::string text = generator.Generate(bodyBytes * 55 / 100);
+  std::string body = MakeBody(text);
+  const auto dictionary =
+      vornel::bench::MakeBenchmarkDictionary(generator, text, pairCount, 1.0, 4);
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vornel-nav-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "dic");
+  const auto write = [](const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  write(folder / "dic" / "a-pairs.dic", vornel::bench::FormatDictionaryFile(dictionary));
+  write(folder / "dic" / "b-unchanged.dic", "\xE2\x98\x83\xE2\x98\x83\tx\r\n");
+  write(folder / "dic" / "c-empty.dic", "# nothing\r\n");
+  write(folder / "page.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" +
+                                  body + "</body></html>");
+
+  auto* window = new vornel::browser::Form1(folder / "dic");
+  window->show();
+  QWebEnginePage* page = window->webBrowser()->page();
+  auto* list = window->findChild<QListWidget*>(QStringLiteral("File1"));
+  auto* status = window->findChild<QLabel*>(QStringLiteral("lbStatus"));
+  QAction* convert = window->findChild<QAction*>(QStringLiteral("mnuReplace"));
+  const QString converted =
+      QString::fromStdU16String(std::u16string(vornel::browser::kStatusConverted));
+  const QString failed = QString::fromStdU16String(std::u16string(vornel::browser::kStatusFailed));
+
+  const auto load = [&] {
+    bool loaded = false;
+    const auto connection =
+        QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+    page->load(QUrl::fromLocalFile(QString::fromStdString((folder / "page.html").string())));
+    WaitFor([&] { return loaded; });
+    QObject::disconnect(connection);
+  };
+  // Lets the page finish laying out what the last step changed, so that no step is charged
+  // with the one before it.
+  const auto settle = [&] { RunScript(page, QStringLiteral("document.body.offsetHeight")); };
+  // Click to 変換完了, in milliseconds; nothing when the Convert failed.
+  const auto timeConvert = [&](int row) -> std::optional<double> {
+    settle();
+    list->setCurrentRow(row);
+    status->setText(QString());
+    QElapsedTimer timer;
+    timer.start();
+    convert->trigger();
+    WaitFor([&] { return status->text() == converted || status->text() == failed; });
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (status->text() != converted) {
+      std::cerr << "Convert failed: " << status->toolTip().toStdString() << "\n";
+      return std::nullopt;
+    }
+    return ms;
+  };
+  const auto inPage = [&](const char* script) {
+    settle();
+    return RunScript(page, QString::fromLatin1("(function () { const t = performance.now(); %1; "
+                                               "return performance.now() - t; })()")
+                               .arg(QLatin1String(script)))
+        .toDouble();
+  };
+
+  load();
+  const std::u16string original =
+      RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String();
+  std::vector<double> serialize, roundTrip, roundTripAnswered, gather, writeBack, convertMs, unchangedMs, emptyMs;
+  bool ok = true;
+  for (int run = 0; run < runs && ok; ++run) {
+    serialize.push_back(inPage("const html = document.body.innerHTML"));
+    roundTrip.push_back(inPage("document.body.innerHTML = document.body.innerHTML"));
+    settle();
+    {
+      QElapsedTimer timer;
+      timer.start();
+      RunScript(page, QStringLiteral("document.body.innerHTML = document.body.innerHTML; true"));
+      roundTripAnswered.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+
+    vornel::browser::WebPageDocument document(page);
+    std::optional<vornel::browser::PageDocument::GatheredBodies> gathered;
+    settle();
+    QElapsedTimer timer;
+    timer.start();
+    document.GatherBodies([&](vornel::browser::PageDocument::GatheredBodies bodies) {
+      gathered = std::move(bodies);
+    });
+    WaitFor([&] { return gathered.has_value(); });
+    gather.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    std::vector<vornel::browser::PageDocument::BodyWrite> writes;
+    for (std::size_t i = 0; i < gathered->bodies.size(); ++i) {
+      writes.push_back({i, gathered->bodies[i] + u"<p>x</p>"});
+    }
+    bool written = false;
+    settle();
+    timer.restart();
+    document.WriteBodies(std::move(writes),
+                         [&](vornel::browser::PageDocument::Written) { written = true; });
+    WaitFor([&] { return written; });
+    writeBack.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+
+    load();
+    const auto timed = timeConvert(0);
+    ok = ok && timed.has_value();
+    if (timed) convertMs.push_back(*timed);
+    if (run == 0) {
+      std::u16string expected = original;
+      vornel::browser::ApplyPairs(expected, window->pairs());
+      if (RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String() !=
+          expected) {
+        std::cerr << "the converted page is not what the engine gives\n";
+        ok = false;
+      }
+    }
+    const auto unchanged = timeConvert(1);
+    const auto empty = timeConvert(2);
+    ok = ok && unchanged && empty;
+    if (unchanged) unchangedMs.push_back(*unchanged);
+    if (empty) emptyMs.push_back(*empty);
+    load();
+  }
+  delete window;
+  std::filesystem::remove_all(folder);
+  if (!ok || convertMs.empty()) return 1;
+
+  std::cout << "body_bytes=" << vornel::platform::Utf16ToUtf8(original).size()
+            << " body_units=" << original.size() << " pairs=" << dictionary.size() << "\n"
+            << "in_page_serialize_ms=" << Median(serialize) << "\n"
+            << "in_page_round_trip_ms=" << Median(roundTrip) << "\n"
+            << "in_page_round_trip_answered_ms=" << Median(roundTripAnswered) << "\n"
+            << "gather_ms=" << Median(gather) << "\n"
+            << "write_ms=" << Median(writeBack) << "\n"
+            << "convert_ms=" << Median(convertMs) << "\n"
+            << "unchanged_ms=" << Median(unchangedMs) << "\n"
+            << "empty_ms=" << Median(emptyMs) << "\n"
+            << "ratio=" << Median(convertMs) / Median(roundTrip) << "\n";
+  return 0;
+}

@@ -1,0 +1,158 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_error.h"
+#include "platform/interrupt_cleanup.h"
+
+namespace vornel::platform {
+namespace {
+
+// Linux gives up on the same number of links in one lookup (MAXSYMLINKS).
+constexpr int kMaxSymbolicLinks = 40;
+
+// The short temporary name keeps every output name that the folder accepts (up to 255
+// bytes) writable: a name derived from the output's own would be too long for the longest.
+constexpr std::string_view kTemporaryName = ".vornel-XXXXXX";
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// The file that writing to path changes: path itself, or the end of its chain of symbolic
+// links, which need not exist yet. Fills status when that file exists.
+std::filesystem::path FollowLinks(const std::filesystem::path& requested, struct stat& status,
+                                  bool& exists) {
+  std::filesystem::path path = requested;
+  for (int hops = 0; hops <= kMaxSymbolicLinks; ++hops) {
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) throw FileError::FromErrno(requested, errno);
+      exists = false;
+      return path;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      exists = true;
+      return path;
+    }
+    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
+                       '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) throw FileError::FromErrno(requested, errno);
+    target.resize(static_cast<std::size_t>(length));
+    const std::filesystem::path next(target);
+    path = next.is_absolute() ? next : FolderOf(path) / next;
+  }
+  throw FileError::FromErrno(requested, ELOOP);
+}
+
+void WriteAllTo(int fd, std::string_view bytes, const std::filesystem::path& name) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw FileError::FromErrno(name, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// A device, named pipe or socket is written in place, as the shell's ">" writes it.
+void WriteInPlace(const std::filesystem::path& target, std::string_view bytes,
+                  const std::filesystem::path& name) {
+  int fd;
+  do {
+    fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw FileError::FromErrno(name, errno);
+  try {
+    WriteAllTo(fd, bytes, name);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0 && errno != EINTR) throw FileError::FromErrno(name, errno);
+}
+
+// Why a new file cannot be created in folder, or nothing when it may be tried.
+void CheckFolder(const std::filesystem::path& folder, const std::filesystem::path& name) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    if (errno == ENOENT) {
+      throw FileError(name, "書き込み先のフォルダー " + folder.string() + " が見つかりません。");
+    }
+    throw FileError(name,
+                    "書き込み先のフォルダー " + folder.string() + ": " + ReasonForErrno(errno));
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    throw FileError(name, "書き込み先の " + folder.string() + " はフォルダーではありません。");
+  }
+}
+
+void ReplaceRegularFile(const std::filesystem::path& target, const struct stat* existing,
+                        std::string_view bytes, const std::filesystem::path& name) {
+  const std::filesystem::path folder = FolderOf(target);
+  // The shell's ">" refuses a file the user may not write; so does this, although the
+  // rename would be allowed by the folder's permissions.
+  if (existing != nullptr && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw FileError::FromErrno(name, errno);
+  }
+  if (existing == nullptr) CheckFolder(folder, name);
+
+  InterruptCleanup temporary((folder / kTemporaryName).string());
+  if (temporary.fd() < 0) {
+    if (temporary.error() == EACCES || temporary.error() == EROFS) {
+      throw FileError(name, "書き込み先のフォルダー " + folder.string() + " に書き込めません (" +
+                                ReasonForErrno(temporary.error()) + ")");
+    }
+    throw FileError::FromErrno(name, temporary.error());
+  }
+
+  mode_t mode;
+  if (existing != nullptr) {
+    // The owner first: changing it clears the set-user-ID and set-group-ID bits.
+    if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+      if (::fchown(temporary.fd(), existing->st_uid, existing->st_gid) != 0) {
+        // Not permitted for the owner (not root): keep at least the group if allowed.
+        [[maybe_unused]] const int ignored =
+            ::fchown(temporary.fd(), static_cast<uid_t>(-1), existing->st_gid);
+      }
+    }
+    mode = existing->st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(temporary.fd(), mode) != 0) throw FileError::FromErrno(name, errno);
+
+  WriteAllTo(temporary.fd(), bytes, name);
+  // The data and the size reach the disk before the rename makes them the file's contents.
+  if (::fdatasync(temporary.fd()) != 0 || !temporary.Close()) {
+    throw FileError::FromErrno(name, errno);
+  }
+  if (!temporary.RenameTo(target.string())) throw FileError::FromErrno(name, errno);
+}
+
+}  // namespace
+
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+  struct stat status {};
+  bool exists = false;
+  const std::filesystem::path target = FollowLinks(path, status, exists);
+  if (!exists) {
+    ReplaceRegularFile(target, nullptr, bytes, path);
+  } else if (S_ISDIR(status.st_mode)) {
+    throw FileError::FromErrno(path, EISDIR);
+  } else if (S_ISREG(status.st_mode)) {
+    ReplaceRegularFile(target, &status, bytes, path);
+  } else {
+    WriteInPlace(target, bytes, path);
+  }
+}
+
+}  // namespace vornel::platform

@@ -1,0 +1,169 @@
+// Convert on a page that keeps running: changes the page makes between the reading and the
+// writing, text no UTF-8 can hold, and a page that asks to close its window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/window/browser_view.h"
+#include "browser/window/web_page_document.h"
+#include "tests/browser/window/loopback_server.h"
+#include "tests/browser/window/nav_test_support.h"
+
+namespace vornel::test_support {
+namespace {
+
+using browser::PageDocument;
+
+class PageChangesTest : public ::testing::Test, public NavFixture {
+ protected:
+  void SetUp() override {
+    writeDictionary("animals.dic", "cat dog\r\n");
+    writeDictionary("empty.dic", "# nothing\r\n");
+    openWindow();
+  }
+
+  PageDocument::GatheredBodies gather(browser::WebPageDocument& document) {
+    std::optional<PageDocument::GatheredBodies> answer;
+    document.GatherBodies([&](PageDocument::GatheredBodies gathered) { answer = gathered; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    return answer.value_or(PageDocument::GatheredBodies{});
+  }
+
+  PageDocument::Written write(browser::WebPageDocument& document,
+                              std::vector<PageDocument::BodyWrite> writes) {
+    std::optional<PageDocument::Written> answer;
+    document.WriteBodies(std::move(writes),
+                         [&](PageDocument::Written written) { answer = std::move(written); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    return answer.value_or(PageDocument::Written{});
+  }
+
+  // Whether the page's body HTML is exactly the value of a main-world expression, compared
+  // in the page, where no string has passed through UTF-8.
+  bool BodyIs(const QString& expression) {
+    return RunScript(page(), "document.body.innerHTML === " + expression).toBool();
+  }
+};
+
+TEST_F(PageChangesTest, ABodyChangedAfterItsReadingIsReportedNotOverwritten) {
+  ASSERT_TRUE(setHtml("<body><p>cat</p><div contenteditable>x</div></body>"));
+  browser::WebPageDocument document(page());
+  ASSERT_EQ(gather(document).bodies,
+            std::vector<std::u16string>{u"<p>cat</p><div contenteditable=\"\">x</div>"});
+
+  // The user types into the editable part meanwhile: a change of text only.
+  RunScript(page(), "document.querySelector('div').firstChild.data = 'typed'; true");
+  const PageDocument::Written first = write(document, {{0, u"<p>dog</p>"}});
+  EXPECT_FALSE(first.failure.has_value());
+  ASSERT_EQ(first.changed.size(), 1u);
+  EXPECT_EQ(first.changed[0].html, u"<p>cat</p><div contenteditable=\"\">typed</div>");
+  EXPECT_EQ(BodiesOf(page()), QStringList{"<p>cat</p><div contenteditable=\"\">typed</div>"});
+
+  // What was reported counts as read: converted from it, the write goes through.
+  const PageDocument::Written second =
+      write(document, {{0, u"<p>dog</p><div contenteditable=\"\">typed</div>"}});
+  EXPECT_FALSE(second.failure.has_value());
+  EXPECT_TRUE(second.changed.empty());
+  EXPECT_EQ(BodiesOf(page()), QStringList{"<p>dog</p><div contenteditable=\"\">typed</div>"});
+}
+
+TEST_F(PageChangesTest, AFrameThatNavigatedAfterReadingIsNotWrittenInto) {
+  LoopbackServer server;
+  server.serve("/page.html",
+               "<body><iframe src=\"/one.html\"></iframe><iframe src=\"/two.html\"></iframe>"
+               "</body>");
+  server.serve("/one.html", "<body>one</body>");
+  server.serve("/two.html", "<body>two</body>");
+  server.serve("/three.html", "<body>three</body>");
+  ASSERT_TRUE(load(server.url("/page.html")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return BodiesOf(page()).size() == 2; }, kWaitMs));
+
+  browser::WebPageDocument document(page());
+  const PageDocument::GatheredBodies gathered = gather(document);
+  EXPECT_FALSE(gathered.failure.has_value());
+  EXPECT_EQ(gathered.bodies, (std::vector<std::u16string>{u"one", u"two"}));
+
+  RunScript(page(), "document.querySelectorAll('iframe')[1].src = '/three.html'; true");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return BodiesOf(page()) == QStringList{"one", "three"};
+      },
+      kWaitMs));
+
+  EXPECT_TRUE(write(document, {{0, u"ONE"}, {1, u"TWO"}}).failure.has_value());
+  EXPECT_EQ(BodiesOf(page()), (QStringList{"ONE", "three"}));
+}
+
+TEST_F(PageChangesTest, ANewPageAfterReadingIsNotWrittenInto) {
+  ASSERT_TRUE(setHtml("<body>first</body>"));
+  browser::WebPageDocument document(page());
+  EXPECT_EQ(gather(document).bodies, std::vector<std::u16string>{u"first"});
+  ASSERT_TRUE(setHtml("<body>second</body>"));
+  EXPECT_TRUE(write(document, {{0, u"FIRST"}}).failure.has_value());
+  EXPECT_EQ(BodiesOf(page()), QStringList{"second"});
+}
+
+TEST_F(PageChangesTest, APageAddingParagraphsDuringConvertKeepsEveryOne) {
+  // A large body, so that the Convert takes a while, and a script that adds a paragraph
+  // every few milliseconds meanwhile.
+  ASSERT_TRUE(setHtml("<body>" + QStringLiteral("<p>cat</p>").repeated(20000) +
+                      "<script>let added = 0; window.adder = setInterval(() => {"
+                      "  const p = document.createElement('p');"
+                      "  p.className = 'added'; p.textContent = 'added ' + added++;"
+                      "  document.body.appendChild(p); }, 5);</script></body>"));
+  const QString status = convertWith("animals.dic");
+  RunScript(page(), "clearInterval(window.adder); true");
+  const int added = RunScript(page(), "added").toInt();
+  ASSERT_GT(added, 0);
+  // Every paragraph the page added is there once, in order, converted or not.
+  EXPECT_TRUE(RunScript(page(), QStringLiteral(R"((function () {
+    const texts = Array.from(document.querySelectorAll('p.added'), p => p.textContent);
+    return texts.length === added && texts.every((t, i) => t === 'added ' + i);
+  })())"))
+                  .toBool());
+  if (status == ConvertedStatus()) {
+    EXPECT_EQ(RunScript(page(), "document.body.innerHTML.includes('<p>cat</p>')").toBool(), false);
+  } else {
+    EXPECT_EQ(status, FailedStatus());
+    EXPECT_FALSE(lbStatus()->toolTip().isEmpty());
+  }
+}
+
+TEST_F(PageChangesTest, LoneSurrogatesSurviveAnyDictionary) {
+  ASSERT_TRUE(setHtml("<body></body>"));
+  RunScript(page(),
+            "document.body.innerHTML = '<p>cat\\uD800x\\uDC00</p><p title=\"\\uDBFF\">\\uD83D"
+            "\\uDE00\\uDFFF</p>'; window.before = document.body.innerHTML; true");
+  ASSERT_EQ(RunScript(page(), "window.before.length").toInt(), 33);
+
+  EXPECT_EQ(convertWith("empty.dic"), ConvertedStatus());
+  EXPECT_TRUE(BodyIs("window.before"));
+  EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
+  EXPECT_TRUE(BodyIs("window.before.replace('cat', 'dog')"))
+      << RunScript(page(), "escape(document.body.innerHTML)").toString().toStdString();
+}
+
+TEST_F(PageChangesTest, APageThatAsksToCloseItsWindowKeepsItAndConverts) {
+  ASSERT_TRUE(setHtml("<body><p>cat</p></body>"));
+  QSignalSpy closeRequested(page(), &QWebEnginePage::windowCloseRequested);
+  RunScript(page(), "window.close(); true");
+  ASSERT_TRUE(closeRequested.count() > 0 || closeRequested.wait(kWaitMs));
+  QTest::qWait(100);
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(browser::Form1::WindowCount(), 1);
+
+  EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus()) << lbStatus()->toolTip().toStdString();
+  EXPECT_EQ(BodiesOf(page()), QStringList{"<p>dog</p>"});
+}
+
+}  // namespace
+}  // namespace vornel::test_support
