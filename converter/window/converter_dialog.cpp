@@ -28,6 +28,7 @@
 #include "converter/window/desktop_services.h"
 #include "converter/window/dialog_font.h"
 #include "converter/window/dictionary_list.h"
+#include "converter/window/message_wrapping.h"
 #include "converter/window/pane_layout.h"
 #include "converter/window/text_mode_text.h"
 #include "converter/window/text_pane.h"
@@ -55,6 +56,11 @@ constexpr PixelRect kResultArea{85, 130, 182, 100};
 // control has no visible area.
 void Move(QWidget& widget, const PixelRect& rect) {
   widget.setGeometry(rect.x, rect.y, std::max(0, rect.width), std::max(0, rect.height));
+}
+
+// A message box wraps its text only between words (see JoinWordsForWrapping).
+QString WrappedAtWords(const QString& message) {
+  return QString::fromStdU16String(JoinWordsForWrapping(message.toStdU16String()));
 }
 
 std::filesystem::path LocalPath(const QString& fileName) {
@@ -282,7 +288,7 @@ bool ConverterDialog::HasUnkeptText() const {
 
 bool ConverterDialog::ConfirmClose() {
   if (!HasUnkeptText()) return true;
-  QMessageBox box(QMessageBox::Question, kTitle, QString::fromUtf8(kCloseQuestion),
+  QMessageBox box(QMessageBox::Question, kTitle, WrappedAtWords(QString::fromUtf8(kCloseQuestion)),
                   QMessageBox::NoButton, this);
   QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
@@ -419,12 +425,12 @@ void ConverterDialog::ShowUnexpectedError(const std::string& what) {
 }
 
 void ConverterDialog::ShowError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kTitle, message, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
   box.exec();
 }
 
 void ConverterDialog::ShowInformation(const QString& message) {
-  QMessageBox box(QMessageBox::Information, kTitle, message, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Information, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
   box.exec();
 }
 

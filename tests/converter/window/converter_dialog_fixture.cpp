@@ -25,6 +25,14 @@ int main(int argc, char* argv[]) {
 }
 
 namespace vornel::converter::testing {
+namespace {
+
+// A box's text without the joiners that keep its words whole on a line.
+QString ReadableText(const QMessageBox& box) {
+  return QString(box.text()).remove(QChar(0x2060));
+}
+
+}  // namespace
 
 ConverterDialogTest::ConverterDialogTest() {
   root_ = std::filesystem::path(temporary_.path().toStdString());
@@ -74,7 +82,7 @@ std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<
     if (dialog == nullptr) return;
     ShownBox shown{dialog->windowTitle(), {}, dialog->size()};
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-      shown.text = box->text();
+      shown.text = ReadableText(*box);
     } else {
       // Another dialog (the About box): the texts of its labels, one a line.
       QStringList labels;
@@ -98,7 +106,7 @@ QStringList ConverterDialogTest::AnswerDuring(const QString& answer,
   QObject::connect(&answerer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
-    texts << box->text();
+    texts << ReadableText(*box);
     for (QAbstractButton* button : box->buttons()) {
       if (button->text() == answer) {
         button->click();
