@@ -7,6 +7,7 @@
 //   in_page_round_trip_ms  document.body.innerHTML = document.body.innerHTML, in the page
 //   in_page_round_trip_answered_ms  the same, from the program's call to the page's answer
 //   gather_ms, write_ms    the Convert's read and write of the body on their own
+//   engine_ms              the pairs applied to the body's HTML on their own (ApplyPairs)
 //   convert_ms             click to 変換完了 with the dictionary
 //   unchanged_ms           click to 変換完了 with a dictionary whose keys do not occur
 //   empty_ms               click to 変換完了 with a dictionary of comments only
@@ -166,8 +167,10 @@ int main(int argc, char** argv) {
   load();
   const std::u16string original =
       RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String();
-  std::vector<double> serialize, roundTrip, roundTripAnswered, gather, writeBack, convertMs, unchangedMs, emptyMs;
+  std::vector<double> serialize, roundTrip, roundTripAnswered, gather, writeBack, convertMs,
+      unchangedMs, emptyMs;
   bool ok = true;
+  double engineMs = 0;
   for (int run = 0; run < runs && ok; ++run) {
     serialize.push_back(inPage("const html = document.body.innerHTML"));
     roundTrip.push_back(inPage("document.body.innerHTML = document.body.innerHTML"));
@@ -207,7 +210,10 @@ int main(int argc, char** argv) {
     if (timed) convertMs.push_back(*timed);
     if (run == 0) {
       std::u16string expected = original;
+      QElapsedTimer engineTimer;
+      engineTimer.start();
       vornel::browser::ApplyPairs(expected, window->pairs());
+      engineMs = static_cast<double>(engineTimer.nsecsElapsed()) / 1e6;
       if (RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String() !=
           expected) {
         std::cerr << "the converted page is not what the engine gives\n";
@@ -232,6 +238,7 @@ int main(int argc, char** argv) {
             << "in_page_round_trip_answered_ms=" << Median(roundTripAnswered) << "\n"
             << "gather_ms=" << Median(gather) << "\n"
             << "write_ms=" << Median(writeBack) << "\n"
+            << "engine_ms=" << engineMs << "\n"
             << "convert_ms=" << Median(convertMs) << "\n"
             << "unchanged_ms=" << Median(unchangedMs) << "\n"
             << "empty_ms=" << Median(emptyMs) << "\n"

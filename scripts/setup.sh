@@ -10,6 +10,8 @@ packages=(
   fonts-noto-cjk xvfb xauth imagemagick
   python3 perl hyperfine time locales
   clang libclang-rt-14-dev
+  qt6-translations-l10n
+  desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev file
 )
 
 missing=()

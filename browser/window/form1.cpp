@@ -24,6 +24,7 @@
 #include "browser/window/background_work_runner.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/web_page_document.h"
+#include "desktop/program_icon.h"
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
 #include "vornel_version.h"
@@ -65,7 +66,7 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
       dictionarySearch_(dictionaryFolder_) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vornelnav"));
-  setWindowIcon(QIcon(QStringLiteral(":/vornelnav/vornelnav.png")));
+  setWindowIcon(desktop::ProgramIcon(QStringLiteral("vornelnav")));
 
   // The pairs are applied on a worker thread, so that a long page leaves the window
   // responsive; the status line shows how far they have got.

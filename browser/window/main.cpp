@@ -11,6 +11,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vornelnav"));
   QApplication::setApplicationVersion(QString::fromLatin1(vornel::kVersion));
+  // The installed desktop entry, whose icon and name the desktop shows for the window.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vornel.vornelnav"));
   vornel::browser::LoadBrowserResources();
 
   // The "dic" folder beside the program is searched first for dictionaries.

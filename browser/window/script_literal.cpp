@@ -34,4 +34,16 @@ std::u16string ScriptStringLiteral(std::u16string_view text) {
   return out;
 }
 
+std::u16string ScriptStringExpression(std::u16string_view text, std::size_t pieceLength) {
+  if (pieceLength == 0 || text.size() <= pieceLength) return ScriptStringLiteral(text);
+  std::u16string expression = u"[";
+  expression.reserve(text.size() + text.size() / 8 + 16);
+  for (std::size_t at = 0; at < text.size(); at += pieceLength) {
+    if (at > 0) expression += u',';
+    expression += ScriptStringLiteral(text.substr(at, pieceLength));
+  }
+  expression += u"].join(\"\")";
+  return expression;
+}
+
 }  // namespace vornel::browser

@@ -115,8 +115,8 @@ void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done)
     }
     arguments += QString::number(writes[i].index);
     arguments += u',';
-    const std::u16string literal = ScriptStringLiteral(writes[i].html);
-    arguments += QString::fromUtf16(literal.data(), static_cast<qsizetype>(literal.size()));
+    const std::u16string html = ScriptStringExpression(writes[i].html);
+    arguments += QString::fromUtf16(html.data(), static_cast<qsizetype>(html.size()));
   }
   arguments += QStringLiteral("])");
   runDomScript(arguments, [done = std::move(done)](const QVariant& result) {

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -404,8 +405,15 @@ void ConverterDialog::ShowAbout() {
 }
 
 QUrl ConverterDialog::HomePageUrl() {
-  return QUrl::fromLocalFile(
-      QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kGuideFileName)));
+  // Beside the program in a build tree; in the documentation folder where it is installed.
+  const QDir programFolder(QCoreApplication::applicationDirPath());
+  const QString guide = QString::fromLatin1(kGuideFileName);
+  const QString installed =
+      programFolder.filePath(QStringLiteral(VORNELPAD_INSTALLED_GUIDE_FOLDER "/") + guide);
+  if (!QFileInfo::exists(programFolder.filePath(guide)) && QFileInfo::exists(installed)) {
+    return QUrl::fromLocalFile(QDir::cleanPath(installed));
+  }
+  return QUrl::fromLocalFile(programFolder.filePath(guide));
 }
 
 void ConverterDialog::OpenHomePage() {

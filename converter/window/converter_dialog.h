@@ -68,7 +68,8 @@ class ConverterDialog : public QDialog {
   // How long a conversion runs before its progress shows (about half a second).
   void setProgressDelay(std::chrono::milliseconds delay) { conversion_.setProgressDelay(delay); }
 
-  // The address of the user guide that ships beside the program.
+  // The address of the user guide: the one beside the program (a build tree), else the
+  // installed one in the documentation folder (../share/doc/vornel from bin/).
   static QUrl HomePageUrl();
 
   // The commands.

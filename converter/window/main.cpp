@@ -5,5 +5,7 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vornelpad"));
+  // The installed desktop entry, whose icon and name the desktop shows for the window.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vornel.vornelpad"));
   return vornel::converter::ConverterApp().Run(QApplication::arguments());
 }

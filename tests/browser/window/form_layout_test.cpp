@@ -105,5 +105,13 @@ TEST(ScriptStringLiteral, EscapesEverythingThatCouldEndOrAlterTheLiteral) {
   EXPECT_EQ(ScriptStringLiteral(u"</script>'"), u"\"</script>'\"");
 }
 
+TEST(ScriptStringExpression, JoinsPiecesOfALongTextEvenWhereAPieceEndsInsideAPair) {
+  EXPECT_EQ(ScriptStringExpression(u"abc", 3), u"\"abc\"");
+  EXPECT_EQ(ScriptStringExpression(u"abc", 2), u"[\"ab\",\"c\"].join(\"\")");
+  EXPECT_EQ(ScriptStringExpression(u"", 2), u"\"\"");
+  const char16_t pair[] = {u'a', 0xD83D, 0xDE00, 0};
+  EXPECT_EQ(ScriptStringExpression(pair, 2), u"[\"a\\ud83d\",\"\\ude00\"].join(\"\")");
+}
+
 }  // namespace
 }  // namespace vornel::browser
