@@ -38,6 +38,9 @@ void RunCommand(const CommandLineOptions& options, std::istream& input, std::ost
       WriteAll(output, std::string(kProgramName) + " " + kVersion + "\n");
       return;
     case Command::List: {
+      // The own folder is where a user puts dictionaries: one that cannot be read is an
+      // error, not an empty list.
+      platform::CheckFolderListable(platform::kDictionaryFolderName);
       const platform::DictionarySearch search(platform::kDictionaryFolderName);
       const std::vector<platform::DictionaryEntry> entries = search.List();
       if (entries.empty()) throw RunError(platform::NoDictionaryMessage(search));

@@ -2,8 +2,6 @@
 
 #include <langinfo.h>
 
-#include <algorithm>
-#include <array>
 #include <cctype>
 #include <clocale>
 #include <string>
@@ -21,20 +19,31 @@ std::string NormalizedName(std::string_view name) {
   return normalized;
 }
 
+// Every name a code page goes by, as a locale's character set or on a command line,
+// normalized. One table, so that a name the locale accepts is accepted on a command line too.
+struct CodePageAlias {
+  std::string_view name;
+  CodePage codePage;
+};
+constexpr CodePageAlias kAliases[] = {
+    {"utf8", CodePage::Utf8},     {"shiftjis", CodePage::Cp932}, {"sjis", CodePage::Cp932},
+    {"cp932", CodePage::Cp932},   {"pck", CodePage::Cp932},      {"windows31j", CodePage::Cp932},
+    {"mscp932", CodePage::Cp932}, {"ms932", CodePage::Cp932},    {"eucjp", CodePage::EucJp},
+    {"eucjpms", CodePage::EucJp}, {"ujis", CodePage::EucJp},
+};
+
+std::optional<CodePage> FindAlias(std::string_view name) {
+  const std::string normalized = NormalizedName(name);
+  for (const CodePageAlias& alias : kAliases) {
+    if (alias.name == normalized) return alias.codePage;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CodePage CodePageForCodeset(std::string_view codeset) {
-  const std::string name = NormalizedName(codeset);
-  static constexpr std::array kCp932Names = {"shiftjis",   "sjis",    "cp932", "pck",
-                                             "windows31j", "mscp932", "ms932"};
-  static constexpr std::array kEucJpNames = {"eucjp", "eucjpms", "ujis"};
-  if (std::find(kCp932Names.begin(), kCp932Names.end(), name) != kCp932Names.end()) {
-    return CodePage::Cp932;
-  }
-  if (std::find(kEucJpNames.begin(), kEucJpNames.end(), name) != kEucJpNames.end()) {
-    return CodePage::EucJp;
-  }
-  return CodePage::Utf8;
+  return FindAlias(codeset).value_or(CodePage::Utf8);
 }
 
 CodePage SystemCodePage() {
@@ -47,14 +56,7 @@ CodePage SystemCodePage() {
 }
 
 std::optional<CodePage> CodePageFromName(std::string_view name) {
-  const std::string normalized = NormalizedName(name);
-  if (normalized == "utf8") return CodePage::Utf8;
-  if (normalized == "cp932" || normalized == "shiftjis" || normalized == "sjis" ||
-      normalized == "windows31j") {
-    return CodePage::Cp932;
-  }
-  if (normalized == "eucjp") return CodePage::EucJp;
-  return std::nullopt;
+  return FindAlias(name);
 }
 
 std::string_view CodePageName(CodePage codePage) {

@@ -21,8 +21,9 @@ CodePage CodePageForCodeset(std::string_view codeset);
 // The system code page: that of the process locale (LC_ALL, LC_CTYPE, LANG), read once.
 CodePage SystemCodePage();
 
-// The code page a user names on a command line: "utf-8" (or "utf8"), "cp932",
-// "shift_jis", "sjis", "windows-31j", "euc-jp" (or "eucjp"); case is ignored.
+// The code page a user names on a command line: any name CodePageForCodeset knows ("utf-8",
+// "cp932", "shift_jis", "sjis", "windows-31j", "ms932", "euc-jp", "ujis" ...); case, "-"
+// and "_" are ignored. Unknown names give nothing.
 std::optional<CodePage> CodePageFromName(std::string_view name);
 
 // The canonical name of a code page: "utf-8", "cp932" or "euc-jp".

@@ -1,11 +1,15 @@
 #include "platform/dictionary_folder.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include "platform/file_error.h"
 #include "platform/text_codec.h"
 #include "platform/utf8_check.h"
 
@@ -115,6 +119,18 @@ std::filesystem::path FindIgnoringCase(const std::filesystem::path& path) {
   if (matches.empty()) return path;
   std::sort(matches.begin(), matches.end());
   return path.parent_path() / matches.front();
+}
+
+}  // namespace vornel::platform
+
+namespace vornel::platform {
+
+void CheckFolderListable(const std::filesystem::path& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) throw FileError::FromErrno(folder, errno);
+  ::closedir(listing);
 }
 
 }  // namespace vornel::platform

@@ -20,6 +20,11 @@ bool HasDicExtension(std::string_view fileName);
 // Example: a.dic, B.DIC, notes.txt and a folder x.dic give "a.dic" and "B.DIC".
 std::vector<std::string> ListDicFiles(const std::filesystem::path& folder);
 
+// Throws FileError naming the folder when it exists as a folder but cannot be listed (no
+// permission): a program's own dictionary folder that it cannot read is an error to report,
+// not an empty list. A missing folder, or a path that is not a folder, passes.
+void CheckFolderListable(const std::filesystem::path& folder);
+
 // A file name without its last four characters ("c.DIC" gives "c", ".dic" gives "").
 std::string WithoutDicExtension(const std::string& fileName);
 

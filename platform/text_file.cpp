@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -15,6 +16,9 @@ namespace vornel::platform {
 namespace {
 
 constexpr char kEndOfFile = '\x1A';
+
+// Off for the windows, which read on their user-interface thread; vornel turns it on.
+std::atomic<bool> specialFilesReadable{false};
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 class FileDescriptor {
@@ -48,13 +52,24 @@ std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes
 
 }  // namespace
 
+void AllowReadingSpecialFiles(bool allowed) {
+  specialFilesReadable.store(allowed);
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const bool regularOnly = !specialFilesReadable.load();
+  // Without a writer, opening a named pipe waits; with O_NONBLOCK it returns at once, so
+  // that it can be refused.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
   if (file.get() < 0) throw FileError::FromErrno(path, errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) throw FileError::FromErrno(path, errno);
   // Linux opens a folder for reading; the read would fail later, so fail the open instead.
   if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
+  if (regularOnly && !S_ISREG(status.st_mode)) {
+    throw FileError(path, "通常のファイルではない (名前付きパイプやデバイスなど) ため開けません。");
+  }
+  if (regularOnly) ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
 
   std::string bytes;
   if (S_ISREG(status.st_mode) && status.st_size > 0) {

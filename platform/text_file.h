@@ -11,8 +11,15 @@
 namespace vornel::platform {
 
 // Reads a whole file as bytes. Throws FileError when it cannot be opened (missing, no
-// permission, a folder) or read.
+// permission, a folder) or read. Only regular files are read unless AllowReadingSpecialFiles
+// said otherwise: a named pipe without a writer would wait forever, and a device may never
+// end, which a window reading on its user-interface thread cannot afford. Every reader of
+// files and dictionaries comes through here, so all programs share the rule.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Lets ReadFileBytes read named pipes, devices and sockets too, as a command-line filter
+// does (vornel <(command) reads a pipe). Process-wide; off unless set.
+void AllowReadingSpecialFiles(bool allowed);
 
 // Text-mode lines of raw bytes: a line ends at LF; a CR directly before that LF is not
 // part of the line; a CR anywhere else is an ordinary character; byte 0x1A ends the

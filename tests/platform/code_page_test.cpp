@@ -25,6 +25,10 @@ TEST(CodePage, CommandLineNamesAreRecognisedAndOthersRefused) {
   EXPECT_EQ(CodePageFromName("cp932"), CodePage::Cp932);
   EXPECT_EQ(CodePageFromName("euc-jp"), CodePage::EucJp);
   EXPECT_EQ(CodePageFromName("latin1"), std::nullopt);
+  // Every name the locale goes by is a command-line name too.
+  for (const char* name : {"MS932", "ms_cp932", "PCK", "ujis", "eucJP-ms", "Windows-31J", "UTF8"}) {
+    EXPECT_EQ(CodePageFromName(name), CodePageForCodeset(name)) << name;
+  }
 }
 
 TEST(TextCodec, Cp932DecodesDoubleByteCharactersAndTheBackslash) {

@@ -108,6 +108,26 @@ TEST(ReadFileBytes, MissingFilesAndFoldersFailToOpen) {
   EXPECT_THROW(ReadFileBytes(folder.path() / "x.dic"), FileError);
 }
 
+// A named pipe without a writer would block a window for good: refused at once, as are
+// devices, unless a program allows them (vornel does, as a filter).
+TEST(ReadFileBytes, OnlyRegularFilesUnlessSpecialFilesAreAllowed) {
+  TemporaryFolder folder;
+  const auto pipe = folder.path() / "x.dic";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::filesystem::path& special : {pipe, std::filesystem::path("/dev/null")}) {
+    try {
+      ReadFileBytes(special);
+      ADD_FAILURE() << special;
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.file(), special);
+      EXPECT_NE(error.reason().find("通常のファイルではない"), std::string::npos);
+    }
+  }
+  AllowReadingSpecialFiles(true);
+  EXPECT_EQ(ReadFileBytes("/dev/null"), "");
+  AllowReadingSpecialFiles(false);
+}
+
 TEST(WriteFileReplacing, ReplacesWholeAndKeepsThePermissions) {
   TemporaryFolder folder;
   const auto file = folder.Write("out.txt", "old contents");
