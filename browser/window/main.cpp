@@ -4,6 +4,7 @@
 
 #include "browser/window/form1.h"
 #include "browser/window/web_engine_setup.h"
+#include "desktop/qt_translations.h"
 #include "vornel_version.h"
 
 int main(int argc, char* argv[]) {
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QString::fromLatin1(vornel::kVersion));
   // The installed desktop entry, whose icon and name the desktop shows for the window.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.vornel.vornelnav"));
+  vornel::desktop::InstallQtJapaneseTranslations();
   vornel::browser::LoadBrowserResources();
 
   // The "dic" folder beside the program is searched first for dictionaries.

@@ -7,36 +7,43 @@
 namespace vornel::converter {
 namespace {
 
+// Each filter shows the text before its last parenthesis and matches the patterns inside
+// it: "(*.*)" stays what the user reads, while "*" matches every name on Linux, where a
+// name need not have a dot.
 const QStringList& TextFileFilters() {
-  static const QStringList filters{QStringLiteral("テキスト文書(*.txt)"),
-                                   QStringLiteral("全てのファイル(*.*)")};
+  static const QStringList filters{QStringLiteral("テキスト文書(*.txt) (*.txt)"),
+                                   QStringLiteral("全てのファイル(*.*) (*)")};
   return filters;
 }
 
-QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
+}  // namespace
+
+QString SystemDesktopServices::RunFileDialog(QWidget* parent, bool save) {
   QFileDialog dialog(parent);
-  dialog.setAcceptMode(mode);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setNameFilters(TextFileFilters());
-  if (mode == QFileDialog::AcceptSave) {
+  if (!lastFolder_.isEmpty()) dialog.setDirectory(lastFolder_);
+  if (save) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
-  if (dialog.exec() != QDialog::Accepted) return {};
+  const int result = dialog.exec();
+  lastFolder_ = dialog.directory().absolutePath();
+  if (result != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-}  // namespace
-
 QString SystemDesktopServices::ChooseFileToOpen(QWidget* parent) {
-  return RunFileDialog(parent, QFileDialog::AcceptOpen);
+  return RunFileDialog(parent, false);
 }
 
 QString SystemDesktopServices::ChooseFileToSave(QWidget* parent) {
-  return RunFileDialog(parent, QFileDialog::AcceptSave);
+  return RunFileDialog(parent, true);
 }
 
 void SystemDesktopServices::OpenUrl(const QUrl& url) {

@@ -24,12 +24,19 @@ class DesktopServices {
   virtual void OpenUrl(const QUrl& url) = 0;
 };
 
-// The real file dialogs and QDesktopServices.
+// The real file dialogs and QDesktopServices. The filters are "テキスト文書(*.txt)" and
+// "全てのファイル(*.*)", the latter matching every file, names without a dot included. Each
+// dialog opens in the folder the previous one (open or save) was left in.
 class SystemDesktopServices : public DesktopServices {
  public:
   QString ChooseFileToOpen(QWidget* parent) override;
   QString ChooseFileToSave(QWidget* parent) override;
   void OpenUrl(const QUrl& url) override;
+
+ private:
+  QString RunFileDialog(QWidget* parent, bool save);
+
+  QString lastFolder_;  // empty until a dialog has been shown: the current folder
 };
 
 }  // namespace vornel::converter
