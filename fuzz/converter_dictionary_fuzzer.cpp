@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Fail("lines differ from the whole file decoded and split");
   }
 
-  converter::PairList pairs;
+  // One list for every input, as a window keeps one: a load overwrites it from the start,
+  // and building 2 x 5000 empty entries each time would cost more than the reading.
+  static converter::PairList pairs;
   converter::LoadDictionary(pairs, file, encoding);
   std::int32_t expected = 0;
   for (const std::string& line : lines) {
