@@ -1,12 +1,18 @@
 #include "cli/batch_conversion.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
+#include "browser/engine/apply_pairs.h"
+#include "browser/engine/dictionary_reader.h"
+#include "browser/engine/pairs.h"
 #include "cli/browser_rules.h"
 #include "cli/dictionary_argument.h"
+#include "cli/dictionary_lines.h"
+#include "cli/locale_text.h"
+#include "cli/messages.h"
 #include "converter/engine/conversion_orders.h"
+#include "converter/engine/dictionary_loader.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
 
@@ -34,6 +40,15 @@ std::string ReadStandardInput(std::istream& input, const platform::TextEncoding&
   }
 }
 
+platform::TextEncoding EncodingOf(const std::optional<platform::CodePage>& specific,
+                                  const std::optional<platform::CodePage>& general) {
+  if (specific) return platform::TextEncoding::Exactly(*specific);
+  if (general) return platform::TextEncoding::Exactly(*general);
+  return platform::TextEncoding::System();
+}
+
+}  // namespace
+
 std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
                             const std::string& inputName) {
   // The converted text is UTF-8 already: handed over, not copied.
@@ -45,39 +60,118 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
   }
 }
 
-}  // namespace
-
-platform::TextEncoding EncodingFor(const CommandLineOptions& options) {
-  return options.encoding ? platform::TextEncoding::Exactly(*options.encoding)
-                          : platform::TextEncoding::System();
+RunEncodings EncodingsFor(const CommandLineOptions& options) {
+  RunEncodings encodings;
+  encodings.dictionary = EncodingOf(options.dictionaryEncoding, options.encoding);
+  encodings.input = EncodingOf(options.fromEncoding, options.encoding);
+  encodings.output = options.toEncoding ? options.toEncoding : options.encoding;
+  return encodings;
 }
 
-void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order) {
+void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order,
+                    std::vector<std::size_t>* counts) {
   switch (order) {
     case ConversionOrder::Forward:
-      converter::ConvertForward(text, pairs);
+      counts ? converter::ConvertForward(text, pairs, *counts)
+             : converter::ConvertForward(text, pairs);
       return;
     case ConversionOrder::Reverse:
-      converter::ConvertReverse(text, pairs);
+      counts ? converter::ConvertReverse(text, pairs, *counts)
+             : converter::ConvertReverse(text, pairs);
       return;
     case ConversionOrder::Selection:
-      converter::ConvertSelectionText(text, pairs);
+      counts ? converter::ConvertSelectionText(text, pairs, *counts)
+             : converter::ConvertSelectionText(text, pairs);
       return;
   }
 }
 
-std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput) {
-  const platform::TextEncoding encoding = EncodingFor(options);
-  TextConversion convert;
-  if (options.browserRules) {
-    convert = LoadBrowserRules(options.dictionary, encoding);
-  } else {
-    auto pairs = std::make_shared<converter::PairList>();
-    LoadDictionaryArgument(*pairs, options.dictionary, encoding);
-    convert = [pairs, order = options.order](std::string& text) {
-      ConvertInOrder(text, *pairs, order);
-    };
+struct DictionaryChain::Link {
+  std::filesystem::path path;
+  ConversionOrder order = ConversionOrder::Forward;
+  bool browserRules = false;
+  converter::PairList pairs;
+  browser::Pairs browserPairs;
+  std::vector<std::size_t> counts;  // per pair, added up over every text
+  std::vector<std::size_t> scratchCounts;
+};
+
+DictionaryChain::DictionaryChain(const CommandLineOptions& options,
+                                 const platform::TextEncoding& encoding, bool countReplacements)
+    : encoding_(encoding), counting_(countReplacements) {
+  links_.resize(options.dictionaries.size());
+  for (std::size_t i = 0; i < links_.size(); ++i) {
+    Link& link = links_[i];
+    link.path = ResolveDictionaryArgument(options.dictionaries[i].argument);
+    link.order = options.dictionaries[i].order;
+    link.browserRules = options.browserRules;
+    if (link.browserRules) {
+      if (auto failure = browser::ReadDictionary(link.path, link.browserPairs, {}, encoding)) {
+        throw BrowserDictionaryError(failure->reason);
+      }
+    } else {
+      converter::LoadDictionary(link.pairs, link.path, encoding);
+    }
   }
+}
+
+DictionaryChain::~DictionaryChain() = default;
+
+void DictionaryChain::Apply(std::string& text) {
+  for (Link& link : links_) {
+    std::vector<std::size_t>* counts = counting_ ? &link.scratchCounts : nullptr;
+    if (link.browserRules) {
+      std::u16string html = platform::Utf8ToUtf16(text);
+      browser::ApplyPairs(html, link.browserPairs, counts);
+      text = platform::Utf16ToUtf8(html);
+    } else {
+      ConvertInOrder(text, link.pairs, link.order, counts);
+    }
+    if (!counting_) continue;
+    if (link.counts.size() < link.scratchCounts.size()) {
+      link.counts.resize(link.scratchCounts.size(), 0);
+    }
+    for (std::size_t i = 0; i < link.scratchCounts.size(); ++i) {
+      link.counts[i] += link.scratchCounts[i];
+    }
+  }
+}
+
+std::string DictionaryChain::StatisticsText() const {
+  std::string text;
+  std::size_t total = 0;
+  for (const Link& link : links_) {
+    if (link.counts.empty()) continue;
+    // The line numbers come from reading the file again with the same reader, whose pairs
+    // come in the order the conversion stored them.
+    const DictionaryFileLines lines = ReadDictionaryFileLines(
+        link.path, link.browserRules ? DictionaryRules::Browser : DictionaryRules::Converter,
+        encoding_);
+    std::vector<const DictionaryFileLine*> pairLines;
+    for (const DictionaryFileLine& line : lines) {
+      if (line.kind == DictionaryFileLine::Kind::Pair) pairLines.push_back(&line);
+    }
+    for (std::size_t i = 0; i < link.counts.size(); ++i) {
+      if (link.counts[i] == 0) continue;
+      total += link.counts[i];
+      const bool known = i < pairLines.size();
+      text += Text(MessageId::StatsPair,
+                   {link.path.string(), known ? std::to_string(pairLines[i]->number) : "?",
+                    known ? VisibleText(pairLines[i]->key) : "",
+                    known ? VisibleText(pairLines[i]->value) : "", std::to_string(link.counts[i])});
+      text += "\n";
+    }
+  }
+  text += Text(MessageId::StatsTotal, {std::to_string(total)});
+  text += "\n";
+  return text;
+}
+
+std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
+                          std::string* statistics) {
+  const RunEncodings encodings = EncodingsFor(options);
+  DictionaryChain chain(options, encodings.dictionary, statistics != nullptr);
+  const platform::CodePage outputCodePage = encodings.output.value_or(platform::SystemCodePage());
 
   std::vector<std::string> inputs = options.inputFiles;
   if (inputs.empty()) inputs.emplace_back("-");
@@ -85,11 +179,11 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
   std::string output;
   for (const std::string& input : inputs) {
     const bool fromStandardInput = input == "-";
-    std::string text = fromStandardInput ? ReadStandardInput(standardInput, encoding)
-                                         : platform::ReadTextFile(input, encoding);
-    convert(text);
+    std::string text = fromStandardInput ? ReadStandardInput(standardInput, encodings.input)
+                                         : platform::ReadTextFile(input, encodings.input);
+    chain.Apply(text);
     std::string encoded =
-        EncodeForOutput(std::move(text), encoding.codePage,
+        EncodeForOutput(std::move(text), outputCodePage,
                         fromStandardInput ? std::string(kStandardInputName) : input);
     // One input (the usual case) is handed over whole instead of copied once more.
     if (output.empty()) {
@@ -98,6 +192,7 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
       output += encoded;
     }
   }
+  if (statistics != nullptr) *statistics = chain.StatisticsText();
   return output;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <istream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "converter/engine/pair_list.h"
@@ -21,17 +24,60 @@ class RunError : public std::runtime_error {
 inline constexpr const char* kStandardInputName = "標準入力";
 inline constexpr const char* kStandardOutputName = "標準出力";
 
-// The encoding the options ask for: exactly --encoding's code page, else the system's.
-platform::TextEncoding EncodingFor(const CommandLineOptions& options);
+// The code pages of one run: --dictionary-encoding, --from-encoding and --to-encoding, each
+// falling back to --encoding and then to the system's (with its CP932 fallback for reading).
+struct RunEncodings {
+  platform::TextEncoding dictionary;
+  platform::TextEncoding input;
+  // Empty when neither --to-encoding nor --encoding was given: the system code page, or
+  // with --in-place the code page each file was read in.
+  std::optional<platform::CodePage> output;
+};
+RunEncodings EncodingsFor(const CommandLineOptions& options);
 
-// Converts the text in place by one of the three orders.
-void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order);
+// The converted text (UTF-8) as bytes of the code page. Throws RunError naming the input and
+// the first character the code page cannot hold.
+std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
+                            const std::string& inputName);
 
-// Loads the dictionary, then reads each input file whole (standard input when there are
+// Converts the text in place by one of the three orders. When counts is given, counts[i] is
+// set to how many times pair i replaced something.
+void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order,
+                    std::vector<std::size_t>* counts = nullptr);
+
+// The dictionaries of a run, loaded once and applied one after another to each text.
+class DictionaryChain {
+ public:
+  // Loads every dictionary of the options (with the browser's reader for --browser-rules).
+  // Throws platform::FileError or RunError (a browser dictionary the browser would stop at)
+  // when one cannot be read. With countReplacements, Apply adds up each pair's replacements.
+  DictionaryChain(const CommandLineOptions& options, const platform::TextEncoding& encoding,
+                  bool countReplacements);
+  ~DictionaryChain();
+  DictionaryChain(const DictionaryChain&) = delete;
+  DictionaryChain& operator=(const DictionaryChain&) = delete;
+
+  // Converts one decoded text through every dictionary in order.
+  void Apply(std::string& text);
+
+  // The statistics lines for --stats: for each pair that replaced anything,
+  // "FILE:LINE: KEY -> VALUE: COUNT", then the total (in the process's language).
+  std::string StatisticsText() const;
+
+ private:
+  struct Link;
+  std::vector<Link> links_;
+  platform::TextEncoding encoding_;
+  bool counting_;
+};
+
+// Loads the dictionaries, then reads each input file whole (standard input when there are
 // none, or for "-"), converts each on its own and encodes it for output. Returns the bytes
-// of all outputs in order; writes nothing itself. Throws platform::FileError when the
+// of all outputs in order; writes nothing itself. Throws platform::FileError when a
 // dictionary or an input cannot be read, RunError when standard input cannot be read or
-// decoded or a converted character cannot be encoded.
-std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput);
+// decoded or a converted character cannot be encoded. With --stats, statistics receives the
+// statistics text.
+std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
+                          std::string* statistics = nullptr);
 
 }  // namespace vornel::cli

@@ -2,46 +2,68 @@
 
 #include <utility>
 
+#include "cli/messages.h"
+
 namespace vornel::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "使い方:\n"
-    "  vornel [--reverse | --selection-order | --browser-rules] [--encoding NAME] [--output FILE] "
-    "DICTIONARY [FILE...]\n"
-    "  vornel --list\n"
-    "  vornel --help | --version\n";
-
-// Options that take no value and only set something in the options. A new switch is one
-// row here and one line in HelpText.
-struct Switch {
-  std::string_view name;
-  void (*apply)(CommandLineOptions& options);
+enum class OptionId {
+  Reverse,
+  SelectionOrder,
+  Forward,
+  BrowserRules,
+  Encoding,
+  FromEncoding,
+  ToEncoding,
+  DictionaryEncoding,
+  Output,
+  InPlace,
+  Dictionary,
+  Check,
+  Stats,
+  List,
+  Help,
+  Version,
 };
 
-constexpr Switch kSwitches[] = {
-    {"--reverse", [](CommandLineOptions& o) { o.order = ConversionOrder::Reverse; }},
-    {"--selection-order", [](CommandLineOptions& o) { o.order = ConversionOrder::Selection; }},
-    {"--browser-rules", [](CommandLineOptions& o) { o.browserRules = true; }},
-    {"--list", [](CommandLineOptions& o) { o.command = Command::List; }},
-    {"--help", [](CommandLineOptions& o) { o.command = Command::ShowHelp; }},
-    {"--version", [](CommandLineOptions& o) { o.command = Command::ShowVersion; }},
+struct OptionSpec {
+  OptionId id;
+  std::string_view longName;  // without "--"
+  char shortName;             // '\0' when there is none
+  bool takesValue;
 };
 
-bool IsStandaloneCommand(std::string_view name) {
-  return name == "--list" || name == "--help" || name == "--version";
+// A new option is one row here, one case in Parser::Take and lines in the help texts.
+constexpr OptionSpec kOptions[] = {
+    {OptionId::Reverse, "reverse", 'r', false},
+    {OptionId::SelectionOrder, "selection-order", '\0', false},
+    {OptionId::Forward, "forward", '\0', false},
+    {OptionId::BrowserRules, "browser-rules", '\0', false},
+    {OptionId::Encoding, "encoding", 'e', true},
+    {OptionId::FromEncoding, "from-encoding", '\0', true},
+    {OptionId::ToEncoding, "to-encoding", '\0', true},
+    {OptionId::DictionaryEncoding, "dictionary-encoding", '\0', true},
+    {OptionId::Output, "output", 'o', true},
+    {OptionId::InPlace, "in-place", 'i', false},
+    {OptionId::Dictionary, "dictionary", 'd', true},
+    {OptionId::Check, "check", '\0', false},
+    {OptionId::Stats, "stats", '\0', false},
+    {OptionId::List, "list", 'l', false},
+    {OptionId::Help, "help", 'h', false},
+    {OptionId::Version, "version", 'V', false},
+};
+
+bool IsOrder(OptionId id) {
+  return id == OptionId::Reverse || id == OptionId::SelectionOrder || id == OptionId::Forward;
 }
 
-bool IsOrderSwitch(std::string_view name) {
-  return name == "--reverse" || name == "--selection-order" || name == "--browser-rules";
+bool IsStandalone(OptionId id) {
+  return id == OptionId::List || id == OptionId::Help || id == OptionId::Version;
 }
 
-const Switch* FindSwitch(std::string_view name) {
-  for (const Switch& candidate : kSwitches) {
-    if (candidate.name == name) return &candidate;
-  }
-  return nullptr;
+std::string LongForm(const OptionSpec& spec) {
+  return "--" + std::string(spec.longName);
 }
 
 class Parser {
@@ -49,98 +71,221 @@ class Parser {
   explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
 
   ParsedCommandLine Run() {
-    std::vector<std::string> positional;
     bool optionsEnded = false;
     for (index_ = 0; index_ < arguments_.size(); ++index_) {
       const std::string& argument = arguments_[index_];
+      bool taken = true;
       if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-        positional.push_back(argument);
+        positional_.push_back(argument);
       } else if (argument == "--") {
         optionsEnded = true;
-      } else if (!TakeOption(argument)) {
-        return Failure();
+      } else if (argument.starts_with("--")) {
+        taken = TakeLong(argument);
+      } else {
+        taken = TakeShortCluster(argument);
       }
+      if (!taken) return Failure();
     }
-    if (options_.command != Command::Convert) {
-      if (arguments_.size() != 1) {
-        error_ = std::string(standaloneName_) + " はほかの引数と一緒に指定できません。";
-        return Failure();
-      }
-      return Success();
-    }
-    if (positional.empty()) {
-      error_ = "辞書 (DICTIONARY) が指定されていません。";
-      return Failure();
-    }
-    options_.dictionary = positional.front();
-    options_.inputFiles.assign(positional.begin() + 1, positional.end());
-    return Success();
+    return Finish() ? Success() : Failure();
   }
 
  private:
-  // Takes one option (and its value, when it has one). False with error_ set when the
-  // option is unknown or misused.
-  bool TakeOption(const std::string& argument) {
-    std::string_view name = argument;
+  bool TakeLong(const std::string& argument) {
+    std::string_view name = std::string_view(argument).substr(2);
     std::optional<std::string> inlineValue;
-    if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
-      inlineValue = argument.substr(equals + 1);
+    if (const auto equals = name.find('='); equals != name.npos) {
+      inlineValue = argument.substr(2 + equals + 1);
       name = name.substr(0, equals);
     }
-
-    if (name == "--encoding" || name == "--output") {
-      std::optional<std::string> value = inlineValue ? inlineValue : NextArgument();
-      if (!value || value->empty()) {
-        error_ = std::string(name) + (name == "--encoding" ? " には文字コード名が必要です。"
-                                                           : " にはファイル名が必要です。");
-        return false;
-      }
-      return name == "--encoding" ? TakeEncoding(*value) : TakeOutput(*value);
+    const OptionSpec* spec = FindLong(name);
+    if (spec == nullptr) return false;
+    const std::string shown = LongForm(*spec);
+    if (!spec->takesValue) {
+      if (inlineValue) return Fail(MessageId::OptionTakesNoValue, {shown, argument});
+      return Take(*spec, shown, std::nullopt);
     }
-
-    const Switch* found = FindSwitch(name);
-    if (found == nullptr) {
-      error_ = "不明なオプションです: " + std::string(name);
-      return false;
-    }
-    if (inlineValue) {
-      error_ = std::string(name) + " は値を取りません: " + argument;
-      return false;
-    }
-    if (IsOrderSwitch(name)) {
-      if (!orderSwitch_.empty()) {
-        error_ = orderSwitch_ == name ? std::string(name) + " が二度指定されています。"
-                                      : std::string(orderSwitch_) + " と " + std::string(name) +
-                                            " は同時に指定できません。";
-        return false;
-      }
-      orderSwitch_ = name;
-    }
-    if (IsStandaloneCommand(name)) standaloneName_ = name;
-    found->apply(options_);
-    return true;
+    return Take(*spec, shown, inlineValue ? inlineValue : NextArgument());
   }
 
-  bool TakeEncoding(const std::string& value) {
-    if (options_.encoding) {
-      error_ = "--encoding が二度指定されています。";
-      return false;
-    }
-    options_.encoding = platform::CodePageFromName(value);
-    if (!options_.encoding) {
-      error_ = "不明な文字コード名です: " + value +
-               " (utf-8, cp932, shift_jis, sjis, euc-jp のいずれか)";
-      return false;
+  // "-ri", "-oFILE", "-o FILE": flags until one that takes a value, which takes the rest.
+  bool TakeShortCluster(const std::string& argument) {
+    for (std::size_t i = 1; i < argument.size(); ++i) {
+      const OptionSpec* spec = FindShort(argument[i]);
+      if (spec == nullptr) {
+        return Fail(MessageId::UnknownOption, {"-" + std::string(1, argument[i])});
+      }
+      const std::string shown = "-" + std::string(1, argument[i]);
+      if (!spec->takesValue) {
+        if (!Take(*spec, shown, std::nullopt)) return false;
+        continue;
+      }
+      std::optional<std::string> value;
+      if (i + 1 < argument.size()) {
+        value = argument.substr(i + 1);
+      } else {
+        value = NextArgument();
+      }
+      return Take(*spec, shown, value);
     }
     return true;
   }
 
-  bool TakeOutput(const std::string& value) {
-    if (options_.outputFile) {
-      error_ = "--output が二度指定されています。";
-      return false;
+  // An exact name, or the one option the name is a prefix of.
+  const OptionSpec* FindLong(std::string_view name) {
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.longName == name) return &spec;
     }
-    options_.outputFile = value;
+    const OptionSpec* found = nullptr;
+    std::string candidates;
+    int matches = 0;
+    for (const OptionSpec& spec : kOptions) {
+      if (name.empty() || !spec.longName.starts_with(name)) continue;
+      if (matches++ > 0) candidates += ", ";
+      candidates += LongForm(spec);
+      found = &spec;
+    }
+    if (matches > 1) {
+      Fail(MessageId::AmbiguousOption, {"--" + std::string(name), candidates});
+      return nullptr;
+    }
+    if (found == nullptr) Fail(MessageId::UnknownOption, {"--" + std::string(name)});
+    return found;
+  }
+
+  static const OptionSpec* FindShort(char name) {
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.shortName == name) return &spec;
+    }
+    return nullptr;
+  }
+
+  bool Take(const OptionSpec& spec, const std::string& shown,
+            const std::optional<std::string>& value) {
+    if (spec.takesValue && (!value || value->empty())) {
+      switch (spec.id) {
+        case OptionId::Output:
+          return Fail(MessageId::OptionNeedsFile, {shown});
+        case OptionId::Dictionary:
+          return Fail(MessageId::OptionNeedsDictionary, {shown});
+        default:
+          return Fail(MessageId::OptionNeedsEncoding, {shown});
+      }
+    }
+    if (IsStandalone(spec.id)) standaloneName_ = shown;
+    if (IsOrder(spec.id)) return TakeOrder(spec.id, shown);
+
+    switch (spec.id) {
+      case OptionId::BrowserRules:
+        if (options_.browserRules) return Fail(MessageId::OptionGivenTwice, {shown});
+        options_.browserRules = true;
+        return true;
+      case OptionId::Encoding:
+        return TakeEncoding(options_.encoding, shown, *value);
+      case OptionId::FromEncoding:
+        return TakeEncoding(options_.fromEncoding, shown, *value);
+      case OptionId::ToEncoding:
+        return TakeEncoding(options_.toEncoding, shown, *value);
+      case OptionId::DictionaryEncoding:
+        return TakeEncoding(options_.dictionaryEncoding, shown, *value);
+      case OptionId::Output:
+        if (options_.outputFile) return Fail(MessageId::OptionGivenTwice, {"--output"});
+        options_.outputFile = *value;
+        return true;
+      case OptionId::InPlace:
+        options_.inPlace = true;
+        return true;
+      case OptionId::Stats:
+        options_.stats = true;
+        return true;
+      case OptionId::Check:
+        options_.command = Command::Check;
+        return true;
+      case OptionId::Dictionary:
+        options_.dictionaries.push_back({*value, order_});
+        orderSinceDictionary_.clear();
+        return true;
+      case OptionId::List:
+        options_.command = Command::List;
+        return true;
+      case OptionId::Help:
+        options_.command = Command::ShowHelp;
+        return true;
+      case OptionId::Version:
+        options_.command = Command::ShowVersion;
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  // Two order options for the same dictionaries contradict each other (or repeat).
+  bool TakeOrder(OptionId id, const std::string& shown) {
+    if (!orderSinceDictionary_.empty()) {
+      return orderSinceDictionary_ == shown
+                 ? Fail(MessageId::OptionGivenTwice, {shown})
+                 : Fail(MessageId::OptionsConflict, {orderSinceDictionary_, shown});
+    }
+    orderSinceDictionary_ = shown;
+    if (id != OptionId::Forward && lastNonForwardOrder_.empty()) lastNonForwardOrder_ = shown;
+    order_ = id == OptionId::Reverse          ? ConversionOrder::Reverse
+             : id == OptionId::SelectionOrder ? ConversionOrder::Selection
+                                              : ConversionOrder::Forward;
+    return true;
+  }
+
+  bool TakeEncoding(std::optional<platform::CodePage>& slot, const std::string& shown,
+                    const std::string& value) {
+    if (slot) return Fail(MessageId::OptionGivenTwice, {shown});
+    slot = platform::CodePageFromName(value);
+    if (!slot) return Fail(MessageId::UnknownEncoding, {value});
+    return true;
+  }
+
+  // Checks what only the whole command line shows, and places the positional arguments.
+  bool Finish() {
+    if (!standaloneName_.empty()) {
+      if (arguments_.size() != 1) return Fail(MessageId::StandsAlone, {standaloneName_});
+      return true;
+    }
+    if (options_.browserRules && !lastNonForwardOrder_.empty()) {
+      return Fail(MessageId::OptionsConflict, {"--browser-rules", lastNonForwardOrder_});
+    }
+    if (options_.command == Command::Check) return FinishCheck();
+
+    if (!options_.dictionaries.empty()) {
+      if (!orderSinceDictionary_.empty()) {
+        return Fail(MessageId::OrderWithoutDictionary, {orderSinceDictionary_});
+      }
+      options_.inputFiles = positional_;
+    } else {
+      if (positional_.empty()) return Fail(MessageId::NoDictionary);
+      options_.dictionaries.push_back({positional_.front(), order_});
+      options_.inputFiles.assign(positional_.begin() + 1, positional_.end());
+    }
+    if (options_.inPlace) {
+      if (options_.outputFile) return Fail(MessageId::OptionsConflict, {"--in-place", "--output"});
+      if (options_.inputFiles.empty()) return Fail(MessageId::OptionNeedsFiles, {"--in-place"});
+      for (const std::string& file : options_.inputFiles) {
+        if (file == "-") return Fail(MessageId::OptionRefusesStandardInput, {"--in-place"});
+      }
+    }
+    return true;
+  }
+
+  bool FinishCheck() {
+    const std::pair<bool, std::string_view> refused[] = {
+        {options_.outputFile.has_value(), "--output"},
+        {options_.inPlace, "--in-place"},
+        {options_.stats, "--stats"},
+        {options_.fromEncoding.has_value(), "--from-encoding"},
+        {options_.toEncoding.has_value(), "--to-encoding"},
+        {!lastNonForwardOrder_.empty(), lastNonForwardOrder_},
+    };
+    for (const auto& [given, name] : refused) {
+      if (given) return Fail(MessageId::OptionsConflict, {"--check", name});
+    }
+    for (const std::string& argument : positional_) options_.dictionaries.push_back({argument});
+    if (options_.dictionaries.empty()) return Fail(MessageId::CheckNeedsDictionary);
     return true;
   }
 
@@ -149,14 +294,22 @@ class Parser {
     return arguments_[++index_];
   }
 
+  bool Fail(MessageId id, std::initializer_list<std::string_view> args = {}) {
+    if (error_.empty()) error_ = Text(id, args);
+    return false;
+  }
+
   ParsedCommandLine Success() { return {std::move(options_), {}}; }
   ParsedCommandLine Failure() { return {std::nullopt, std::move(error_)}; }
 
   const std::vector<std::string>& arguments_;
   std::size_t index_ = 0;
   CommandLineOptions options_;
-  std::string_view orderSwitch_;
-  std::string_view standaloneName_;
+  std::vector<std::string> positional_;
+  ConversionOrder order_ = ConversionOrder::Forward;
+  std::string orderSinceDictionary_;  // the order option given since the last -d
+  std::string lastNonForwardOrder_;   // the first --reverse or --selection-order given
+  std::string standaloneName_;
   std::string error_;
 };
 
@@ -164,38 +317,6 @@ class Parser {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return Parser(arguments).Run();
-}
-
-std::string_view UsageText() {
-  return kUsage;
-}
-
-std::string HelpText() {
-  std::string help(kUsage);
-  help +=
-      "\n"
-      "辞書のペアを上から順に当てはめて、各 FILE (指定がなければ標準入力。\"-\" も標準入力)\n"
-      "のテキストをそれぞれ変換し、順に標準出力へ書きます。改行はそのまま残ります。\n"
-      "DICTIONARY は \"/\" を含むか \".dic\" で終わればファイルのパス、それ以外なら\n"
-      "辞書名で、DICTIONARY.dic を次の順に探します: カレントディレクトリの dic/、\n"
-      "$XDG_DATA_HOME/vornel/dic (既定 ~/.local/share/vornel/dic)、$XDG_DATA_DIRS の\n"
-      "各フォルダーの vornel/dic (既定 /usr/local/share と /usr/share)。\n"
-      "\n"
-      "  --reverse          値をキーに戻す (最後のペアから順に)\n"
-      "  --selection-order  値をキーに戻す (最初のペアから順に。選択範囲の変換と同じ)\n"
-      "  --browser-rules    ブラウザーと同じ規則で辞書を読んで変換する (最初の空白、なければ\n"
-      "                     タブで区切る。エスケープなし。区切りのない行や空行で中断する)\n"
-      "  --encoding NAME    辞書・入力・出力の文字コード: utf-8, cp932 (shift_jis, sjis), euc-jp\n"
-      "                     省略時はロケールの文字コード。UTF-8 のとき、UTF-8 として読めない\n"
-      "                     ファイルは CP932 として読む\n"
-      "  --output FILE      結果を FILE に書く (すべての変換が成功したときだけ置き換える)\n"
-      "  --list             見つかる辞書の一覧を表示する (同じ名前は先に見つかったもの)\n"
-      "  --help             この説明を表示する\n"
-      "  --version          バージョンを表示する\n"
-      "\n"
-      "終了ステータス: 0 成功、1 ファイルまたは文字コードのエラー (何も書き込まない)、\n"
-      "2 使い方の誤り\n";
-  return help;
 }
 
 }  // namespace vornel::cli

@@ -11,10 +11,11 @@ namespace vornel::cli {
 
 // What one run of vornel does.
 enum class Command {
-  Convert,      // convert the files (or standard input) through a dictionary
-  List,         // print the dictionary entries of dic/
+  Convert,      // convert the files (or standard input) through the dictionaries
+  Check,        // report every problem of the dictionaries
+  List,         // print the dictionary entries
   ShowHelp,     // print the help text on standard output
-  ShowVersion,  // print the version on standard output
+  ShowVersion,  // print the version and licence on standard output
 };
 
 // Which of the three conversion orders converts the text.
@@ -24,37 +25,53 @@ enum class ConversionOrder {
   Selection,  // values to keys, first pair first
 };
 
+// One dictionary of a run and the order it converts in.
+struct DictionaryChoice {
+  std::string argument;  // a path or an entry name, as given
+  ConversionOrder order = ConversionOrder::Forward;
+
+  bool operator==(const DictionaryChoice&) const = default;
+};
+
 struct CommandLineOptions {
   Command command = Command::Convert;
-  ConversionOrder order = ConversionOrder::Forward;
-  // Read the dictionary and convert as the browser's Convert does (forward only).
+  // The dictionaries in the order they are applied, each to the result of the one before.
+  // One for the usual form "vornel DICTIONARY FILE..."; with --check, those to check.
+  std::vector<DictionaryChoice> dictionaries;
+  // Read the dictionaries and convert as the browser's Convert does (forward only).
   bool browserRules = false;
-  // Replaces the system code page for the dictionary, the input and the output alike.
+  // --encoding: the code page of the dictionaries, the inputs and the output alike. The
+  // three below override it for their part.
   std::optional<platform::CodePage> encoding;
+  std::optional<platform::CodePage> fromEncoding;
+  std::optional<platform::CodePage> toEncoding;
+  std::optional<platform::CodePage> dictionaryEncoding;
   std::optional<std::string> outputFile;
-  std::string dictionary;
+  // Convert each input file into itself.
+  bool inPlace = false;
+  // Print how often each pair replaced something to standard error.
+  bool stats = false;
   // Empty: read standard input. "-" also stands for standard input.
   std::vector<std::string> inputFiles;
 };
 
-// The outcome of parsing: the options, or a message saying what is wrong with the
-// arguments (then options is empty and the caller prints the usage text, exit status 2).
+// The outcome of parsing: the options, or a one-line message saying what is wrong with the
+// arguments (then options is empty; the caller adds the hint to --help, exit status 2).
 struct ParsedCommandLine {
   std::optional<CommandLineOptions> options;
   std::string error;
 };
 
-// Parses the arguments that follow the program name. Options and files may come in any
-// order; "--" ends the options; "--encoding=NAME" and "--output=FILE" are accepted too.
-// --list, --help and --version must stand alone.
-// Example: {"--reverse", "kana", "a.txt"} gives order Reverse, dictionary "kana",
-// inputFiles {"a.txt"}.
+// Parses the arguments that follow the program name, as GNU programs do: options and files
+// in any order; "--" ends the options; a long option may be shortened to any prefix that
+// names one option only and takes its value as "--output=FILE" or "--output FILE"; short
+// options may be bundled ("-ri") and take their value attached or as the next argument
+// ("-oFILE", "-o FILE"). --list, --help and --version stand alone.
+// Without -d the first argument that is not an option is the dictionary and the order
+// options may stand anywhere; with -d (repeatable, a chain) every such argument is a FILE,
+// and an order option applies to the -d dictionaries after it, up to the next one.
+// Example: {"-d", "a", "-r", "-d", "b", "x.txt"} gives a (Forward), b (Reverse), the file
+// "x.txt".
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-
-// The synopsis printed on bad usage (standard error) and at the top of the help.
-std::string_view UsageText();
-
-// The full help printed by --help.
-std::string HelpText();
 
 }  // namespace vornel::cli

@@ -1,6 +1,7 @@
 #include "cli/dictionary_argument.h"
 
 #include <string>
+#include <system_error>
 
 #include "converter/engine/dictionary_loader.h"
 #include "platform/dictionary_folder.h"
@@ -14,10 +15,20 @@ bool NamesDictionaryFile(std::string_view argument) {
 }
 
 std::filesystem::path ResolveDictionaryArgument(std::string_view argument) {
-  if (NamesDictionaryFile(argument)) return std::filesystem::path(argument);
   // A relative program folder keeps messages naming files as the user would write them
   // ("dic/kana.dic").
   const platform::DictionarySearch search(platform::kDictionaryFolderName);
+  if (NamesDictionaryFile(argument)) {
+    const std::filesystem::path path(argument);
+    std::error_code ignored;
+    // A bare "NAME.dic" that is not in the current folder is the dictionary NAME.
+    if (argument.find('/') == std::string_view::npos && !std::filesystem::exists(path, ignored)) {
+      if (auto found = search.Find(platform::WithoutDicExtension(std::string(argument)))) {
+        return *found;
+      }
+    }
+    return path;
+  }
   const std::string entry(argument);
   if (auto found = search.Find(entry)) return *found;
   throw platform::FileError(

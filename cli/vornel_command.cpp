@@ -6,6 +6,11 @@
 #include "cli/batch_conversion.h"
 #include "cli/browser_rules.h"
 #include "cli/command_line.h"
+#include "cli/dictionary_check.h"
+#include "cli/help_text.h"
+#include "cli/in_place_conversion.h"
+#include "cli/locale_text.h"
+#include "cli/messages.h"
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
 #include "platform/file_error.h"
@@ -26,17 +31,42 @@ constexpr const char* kUnexpectedFailureText = "処理を中断しました。";
 void WriteAll(std::ostream& output, const std::string& bytes) {
   output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   output.flush();
-  if (!output) throw RunError(std::string(kStandardOutputName) + ": 書き込みに失敗しました。");
+  if (!output) {
+    throw RunError(Text(MessageId::StandardOutput) + ": " + Text(MessageId::WriteFailed));
+  }
 }
 
-void RunCommand(const CommandLineOptions& options, std::istream& input, std::ostream& output) {
+// Where vornel's own texts go: standard error, in the locale's code page.
+class MessageStream {
+ public:
+  explicit MessageStream(std::ostream& errors)
+      : errors_(errors), codePage_(platform::SystemCodePage()) {}
+
+  // One message line: "vornel: " and the message.
+  void Line(const std::string& message) { Raw(std::string(kProgramName) + ": " + message + "\n"); }
+  // Text that is written as it stands (statistics), only put in the locale's code page.
+  void Raw(const std::string& text) {
+    errors_ << InCodePage(text, codePage_);
+    errors_.flush();
+  }
+  platform::CodePage codePage() const { return codePage_; }
+
+ private:
+  std::ostream& errors_;
+  platform::CodePage codePage_;
+};
+
+// Runs the command; returns the exit status for a run that did not throw.
+int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostream& output,
+               MessageStream& messages) {
   switch (options.command) {
     case Command::ShowHelp:
-      WriteAll(output, HelpText());
-      return;
+      WriteAll(output, InCodePage(HelpText(ProcessLanguage()), messages.codePage()));
+      return kExitSuccess;
     case Command::ShowVersion:
-      WriteAll(output, std::string(kProgramName) + " " + kVersion + "\n");
-      return;
+      WriteAll(output,
+               InCodePage(Text(MessageId::Version, {kVersion, kLicense}), messages.codePage()));
+      return kExitSuccess;
     case Command::List: {
       // The own folder is where a user puts dictionaries: one that cannot be read is an
       // error, not an empty list.
@@ -47,37 +77,53 @@ void RunCommand(const CommandLineOptions& options, std::istream& input, std::ost
       std::string lines;
       for (const platform::DictionaryEntry& entry : entries) lines += entry.name + "\n";
       WriteAll(output, lines);
-      return;
+      return kExitSuccess;
+    }
+    case Command::Check: {
+      const DictionaryCheckReport report = CheckDictionaries(options);
+      WriteAll(output, InCodePage(report.text, messages.codePage()));
+      return report.foundError ? kExitFailure : kExitSuccess;
     }
     case Command::Convert: {
-      const std::string converted = ConvertInputs(options, input);
+      std::string statistics;
+      std::string* wantedStatistics = options.stats ? &statistics : nullptr;
+      if (options.inPlace) {
+        const bool allConverted = ConvertInPlace(
+            options, [&](const std::string& message) { messages.Line(message); }, wantedStatistics);
+        if (options.stats) messages.Raw(statistics);
+        return allConverted ? kExitSuccess : kExitFailure;
+      }
+      const std::string converted = ConvertInputs(options, input, wantedStatistics);
       if (options.outputFile) {
         platform::WriteFileReplacing(*options.outputFile, converted);
       } else {
         WriteAll(output, converted);
       }
-      return;
+      if (options.stats) messages.Raw(statistics);
+      return kExitSuccess;
     }
   }
+  return kExitSuccess;
 }
 
 }  // namespace
 
 int RunVornel(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
               std::ostream& errors) {
+  MessageStream messages(errors);
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.options) {
-    errors << kProgramName << ": " << parsed.error << "\n" << UsageText();
+    messages.Line(parsed.error);
+    messages.Raw(Text(MessageId::TryHelp) + "\n");
     return kExitUsage;
   }
   auto reportFailure = [&](const std::string& message) {
     // With the browser's rules a failure is first reported as the browser reports it.
-    if (parsed.options->browserRules) errors << kProgramName << ": " << kBrowserFailureText << "\n";
-    errors << kProgramName << ": " << message << "\n";
+    if (parsed.options->browserRules) messages.Line(kBrowserFailureText);
+    messages.Line(message);
   };
   try {
-    RunCommand(*parsed.options, input, output);
-    return kExitSuccess;
+    return RunCommand(*parsed.options, input, output, messages);
   } catch (const platform::FileError& error) {
     reportFailure(error.file().string() + ": " + error.reason());
   } catch (const RunError& error) {

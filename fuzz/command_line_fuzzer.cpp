@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!parsed.options) return 0;
   const cli::CommandLineOptions& options = *parsed.options;
-  if (options.command == cli::Command::Convert) {
-    // The dictionary is the first argument that is not an option.
+  if (options.command == cli::Command::Convert || options.command == cli::Command::Check) {
+    // At least one argument names a dictionary (the first that is not an option, or -d).
+    if (options.dictionaries.empty()) fuzz::Fail("no dictionary");
     if (options.inputFiles.size() + 1 > arguments.size()) fuzz::Fail("more files than arguments");
   } else if (arguments.size() != 1) {
     fuzz::Fail("a standalone command with other arguments");
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (options.outputFile && options.outputFile->empty()) fuzz::Fail("an empty output name");
   // Parsing again gives the same result.
   const cli::ParsedCommandLine again = cli::ParseCommandLine(arguments);
-  if (!again.options || again.options->dictionary != options.dictionary ||
+  if (!again.options || again.options->dictionaries != options.dictionaries ||
       again.options->inputFiles != options.inputFiles) {
     fuzz::Fail("parsing is not repeatable");
   }

@@ -50,6 +50,31 @@ std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes
   }
 }
 
+// Decodes the text with every undecodable line reported and left empty (its line break
+// kept, so that later lines keep their index).
+std::string DecodeReadingOn(std::string_view text, CodePage codePage,
+                            const UndecodableLineFn& onUndecodableLine) {
+  std::string readable;
+  readable.reserve(text.size());
+  std::size_t index = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t next = text.find('\n', start);
+    next = next == std::string_view::npos ? text.size() : next + 1;
+    const std::string_view line = text.substr(start, next - start);
+    try {
+      DecodeToUtf8(line, codePage);
+      readable += line;
+    } catch (const DecodeError& error) {
+      onUndecodableLine(index, DecodeError(codePage, start + error.byteOffset()));
+      if (line.ends_with('\n')) readable += '\n';
+    }
+    ++index;
+    start = next;
+  }
+  return DecodeToUtf8(readable, codePage);
+}
+
 }  // namespace
 
 void AllowReadingSpecialFiles(bool allowed) {
@@ -126,6 +151,12 @@ std::vector<std::string_view> SplitTextModeLines(std::string_view bytes) {
 
 std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
                                            const TextEncoding& encoding) {
+  return ReadTextModeLines(path, encoding, nullptr);
+}
+
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding,
+                                           const UndecodableLineFn& onUndecodableLine) {
   const std::string bytes = ReadFileBytes(path);
   std::string_view text = bytes;
   const std::size_t end = text.find(kEndOfFile);
@@ -133,15 +164,30 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
   // Decoded whole, so that a byte order mark is dropped at the file's start only and an
   // offset counts from the file's start; CR, LF and 0x1A are never part of a multi-byte
   // character in any of the code pages, so splitting after decoding splits the same lines.
-  const std::string decoded = DecodeFile(path, text, encoding);
+  std::string decoded;
+  try {
+    decoded = DecodeText(text, encoding);
+  } catch (const DecodeError& error) {
+    if (!onUndecodableLine) throw FileError(path, DecodeErrorReason(error));
+    decoded = DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
+  }
   std::vector<std::string> lines;
   for (std::string_view line : SplitTextModeLines(decoded)) lines.emplace_back(line);
   return lines;
 }
 
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding) {
+  TextFileForm ignored;
+  return ReadTextFile(path, encoding, ignored);
+}
+
+std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding,
+                         TextFileForm& form) {
   std::string bytes = ReadFileBytes(path);
   const CodePage codePage = ResolveDecoding(bytes, encoding);
+  form.codePage = codePage;
+  form.byteOrderMark =
+      codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
   if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, encoding);
   // Valid UTF-8 is the text already: it is handed over instead of copied. With the fallback,
   // choosing UTF-8 means the bytes were just found valid, so they are checked only once.

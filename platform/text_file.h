@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "platform/output_file.h"
+#include "platform/text_codec.h"
 
 namespace vornel::platform {
 
@@ -32,9 +34,29 @@ std::vector<std::string_view> SplitTextModeLines(std::string_view bytes);
 std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
                                            const TextEncoding& encoding);
 
+// Called for a line whose bytes the code page cannot read, with the line's 0-based index
+// and the error (its offset counted from the file's start).
+using UndecodableLineFn = std::function<void(std::size_t lineIndex, const DecodeError& error)>;
+
+// The same, reading on past undecodable lines: each is reported and given as an empty
+// line, so that every later line keeps its index. A dictionary checker lists them all.
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding,
+                                           const UndecodableLineFn& onUndecodableLine);
+
 // Reads a whole file and decodes it to UTF-8 unchanged (line breaks kept). Throws as
 // ReadTextModeLines does.
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding);
+
+// How a text file was written, so that it can be written back the same way.
+struct TextFileForm {
+  CodePage codePage = CodePage::Utf8;  // the code page it was read in
+  bool byteOrderMark = false;          // it began with a UTF-8 byte order mark
+};
+
+// The same, telling in form the code page it read and whether a byte order mark was dropped.
+std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding,
+                         TextFileForm& form);
 
 // Encodes UTF-8 text in the code page and writes it with WriteFileReplacing. A character
 // the code page cannot hold throws FileError naming it, and nothing is written.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace vornel::replacement {
 
@@ -23,6 +24,8 @@ using ProgressFn = std::function<bool(std::size_t done, std::size_t total)>;
 struct EngineOptions {
   // Units per chunk of the working text; 0 takes the default of 8 KiB.
   std::size_t chunkUnits = 0;
+  // When set, receives one count per rule: how many occurrences the rule replaced.
+  std::vector<std::size_t>* replacementCounts = nullptr;
 };
 
 }  // namespace vornel::replacement

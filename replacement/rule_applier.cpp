@@ -45,7 +45,9 @@ RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
       textBytes_(text.size() * sizeof(Char)),
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),
       candidates_(rules.size()),
-      boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0) {
+      boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0),
+      replacementCounts_(options.replacementCounts) {
+  if (replacementCounts_ != nullptr) replacementCounts_->assign(rules.size(), 0);
   ScanWholeText();
   RebuildPositions();
   NoteBoundaryPairs();
@@ -262,6 +264,7 @@ std::size_t RuleApplier<Char>::ReplaceInsideChunk(std::uint32_t id, View from, V
   }
   const std::size_t rest = static_cast<std::size_t>(out - scratch_.data());
   std::copy(in + done, in + content.size(), out);
+  if (replacementCounts_ != nullptr) (*replacementCounts_)[current_] += found_.size();
   text_.TakeContent(id, scratch_);
   NoteKeysAroundReplacements(id, to);
   changed_ = true;
@@ -381,6 +384,7 @@ void RuleApplier<Char>::ReplaceAcrossBoundary(std::size_t k, std::size_t scanFro
   if (start == tailLength) return;
 
   const std::size_t insertAt = tailStart + start;
+  if (replacementCounts_ != nullptr) ++(*replacementCounts_)[current_];
   scratch_.assign(content.substr(0, insertAt));
   scratch_.append(to);
   text_.AssignContent(id, scratch_);

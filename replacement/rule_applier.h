@@ -91,6 +91,7 @@ class RuleApplier {
   std::vector<std::vector<std::uint32_t>> overlapKeys_;
   bool changed_ = false;
   bool emptied_ = false;
+  std::vector<std::size_t>* replacementCounts_;  // per rule, when the caller asked for them
 };
 
 extern template class RuleApplier<char>;

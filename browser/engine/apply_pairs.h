@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "browser/engine/pairs.h"
 #include "replacement/rule.h"
@@ -12,7 +14,9 @@ namespace vornel::browser {
 // working on the result of the one before. Every conversion of a page and of a file with
 // the browser's rules goes through this one function.
 // Example: pairs {"a" -> "b", "b" -> "c"} turn "ab" into "cc".
-void ApplyPairs(std::u16string& html, const Pairs& pairs);
+// When pairCounts is given, (*pairCounts)[i] is set to how many occurrences pair i replaced.
+void ApplyPairs(std::u16string& html, const Pairs& pairs,
+                std::vector<std::size_t>* pairCounts = nullptr);
 
 // The same, reporting (pairs done, pair count) to `progress` now and then from the calling
 // thread. When progress returns false the conversion stops and this returns false; html then

@@ -14,7 +14,8 @@ enum class PairOrder { FirstPairFirst, LastPairFirst };
 // Every order is one sequence of ReplaceAll steps; the engine applies such a sequence with
 // exactly the results of the plain loop.
 bool Convert(std::string& text, const PairList& pairs, Direction direction, PairOrder order,
-             const replacement::ProgressFn* progress) {
+             const replacement::ProgressFn* progress,
+             std::vector<std::size_t>* pairCounts = nullptr) {
   std::vector<replacement::Rule<char>> rules;
   rules.reserve(static_cast<std::size_t>(std::max(pairs.Count, 0)));
   for (std::int32_t n = 0; n < pairs.Count; ++n) {
@@ -26,7 +27,19 @@ bool Convert(std::string& text, const PairList& pairs, Direction direction, Pair
       rules.push_back({pairs.Values[i], pairs.Keys[i]});
     }
   }
-  return replacement::ApplyRules<char>(text, rules, progress);
+  if (pairCounts == nullptr) return replacement::ApplyRules<char>(text, rules, progress);
+
+  std::vector<std::size_t> ruleCounts;
+  replacement::EngineOptions options;
+  options.replacementCounts = &ruleCounts;
+  const bool finished = replacement::ApplyRules<char>(text, rules, progress, options);
+  // Rule n is pair n, or pair Count-1-n when the last pair goes first.
+  pairCounts->assign(ruleCounts.size(), 0);
+  for (std::size_t n = 0; n < ruleCounts.size(); ++n) {
+    const std::size_t pair = order == PairOrder::FirstPairFirst ? n : ruleCounts.size() - 1 - n;
+    (*pairCounts)[pair] = ruleCounts[n];
+  }
+  return finished;
 }
 
 }  // namespace
@@ -35,12 +48,27 @@ void ConvertForward(std::string& text, const PairList& pairs) {
   Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr);
 }
 
+void ConvertForward(std::string& text, const PairList& pairs,
+                    std::vector<std::size_t>& pairCounts) {
+  Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, nullptr, &pairCounts);
+}
+
 void ConvertReverse(std::string& text, const PairList& pairs) {
   Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, nullptr);
 }
 
+void ConvertReverse(std::string& text, const PairList& pairs,
+                    std::vector<std::size_t>& pairCounts) {
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, nullptr, &pairCounts);
+}
+
 void ConvertSelectionText(std::string& text, const PairList& pairs) {
   Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, nullptr);
+}
+
+void ConvertSelectionText(std::string& text, const PairList& pairs,
+                          std::vector<std::size_t>& pairCounts) {
+  Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, nullptr, &pairCounts);
 }
 
 bool ConvertForward(std::string& text, const PairList& pairs,

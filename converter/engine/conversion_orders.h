@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "converter/engine/pair_list.h"
 #include "replacement/rule.h"
@@ -15,6 +17,13 @@ void ConvertReverse(std::string& text, const PairList& pairs);
 
 // Values to keys, first pair first, as the selection command converts.
 void ConvertSelectionText(std::string& text, const PairList& pairs);
+
+// The same three orders, setting pairCounts[i] to how many occurrences pair i replaced,
+// whatever the order, for statistics. Example: "aa" forward through (a, b) counts 2.
+void ConvertForward(std::string& text, const PairList& pairs, std::vector<std::size_t>& pairCounts);
+void ConvertReverse(std::string& text, const PairList& pairs, std::vector<std::size_t>& pairCounts);
+void ConvertSelectionText(std::string& text, const PairList& pairs,
+                          std::vector<std::size_t>& pairCounts);
 
 // The same three orders, reporting (pairs done, pair count) to `progress` now and then, from
 // the calling thread, so that a window can run them on a worker thread and show progress.

@@ -32,11 +32,11 @@ std::size_t CharacterIndexOfByte(std::string_view text, std::size_t byteOffset) 
   return characters;
 }
 
-bool IsComment(std::string_view line) {
+}  // namespace
+
+bool IsCommentLine(std::string_view line) {
   return !line.empty() && (line[0] == '#' || line[0] == ';' || line[0] == '\'');
 }
-
-}  // namespace
 
 std::string ReplaceEscapes(std::string_view line) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEscapes = {{
@@ -53,7 +53,7 @@ std::string ReplaceEscapes(std::string_view line) {
 }
 
 DictionaryLine ParseDictionaryLine(std::string_view line) {
-  if (IsComment(line)) return {};
+  if (IsCommentLine(line)) return {};
   std::size_t separator = line.find('\t');
   if (separator == std::string_view::npos) separator = line.find(' ');
   if (separator == std::string_view::npos) return {};
@@ -65,6 +65,7 @@ DictionaryLine ParseDictionaryLine(std::string_view line) {
   const std::size_t keyEnd = ByteOffsetOfCharacter(escaped, cut);
   DictionaryLine parsed;
   parsed.isPair = true;
+  parsed.separator = separator;
   parsed.key = escaped.substr(0, keyEnd);
   if (keyEnd < escaped.size()) {
     const std::size_t valueStart = ByteOffsetOfCharacter(escaped, cut + 1);

@@ -14,7 +14,12 @@ struct DictionaryLine {
   bool isPair = false;  // false for comments and lines without TAB or SPACE
   std::string key;
   std::string value;
+  // Byte offset of the separator in the line as read (before escapes), for a pair.
+  std::size_t separator = std::string_view::npos;
 };
+
+// True for a comment line: its first character is "#", ";" or "'".
+bool IsCommentLine(std::string_view line);
 
 // Splits one line (UTF-8, line break already removed). A line whose first character is
 // "#", ";" or "'" is a comment. The separator is the first TAB, else the first SPACE,

@@ -255,7 +255,8 @@ TEST_F(VornelBinaryTest, ReportsAFailedWriteToStandardOutput) {
   EXPECT_THAT(outcome.standardError, HasSubstr("標準出力"));
 }
 
-TEST_F(VornelBinaryTest, BadUsagePrintsTheUsageWithStatus2) {
+// A usage error is one line naming what is wrong and a pointer to --help, never the help.
+TEST_F(VornelBinaryTest, BadUsageSaysWhatIsWrongWithStatus2) {
   folder_.Write("dic/ok.dic", "a\tb\n");
   struct Case {
     std::vector<std::string> arguments;
@@ -269,7 +270,7 @@ TEST_F(VornelBinaryTest, BadUsagePrintsTheUsageWithStatus2) {
       {{"ok", "--encoding"}, "--encoding"},
       {{"ok", "--output"}, "--output"},
       {{"--frobnicate", "ok"}, "--frobnicate"},
-      {{"-r", "ok"}, "-r"},
+      {{"-q", "ok"}, "-q"},
       {{"--list", "ok"}, "--list"},
       {{"--help", "--version"}, "--"},
   };
@@ -278,14 +279,16 @@ TEST_F(VornelBinaryTest, BadUsagePrintsTheUsageWithStatus2) {
     EXPECT_EQ(outcome.exitStatus, 2) << c.complaint;
     EXPECT_THAT(outcome.standardOutput, IsEmpty());
     EXPECT_THAT(outcome.standardError, HasSubstr(c.complaint));
-    EXPECT_THAT(outcome.standardError, HasSubstr("vornel --list\n"));
+    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'), 2)
+        << outcome.standardError;
+    EXPECT_THAT(outcome.standardError, HasSubstr("'vornel --help'"));
   }
 }
 
 TEST_F(VornelBinaryTest, HelpAndVersionGoToStandardOutput) {
   VornelOutcome outcome = Run({"--help"});
   EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_THAT(outcome.standardOutput, HasSubstr("[--encoding NAME] [--output FILE] DICTIONARY"));
+  EXPECT_THAT(outcome.standardOutput, HasSubstr("vornel [OPTION]... DICTIONARY [FILE]..."));
   EXPECT_THAT(outcome.standardError, IsEmpty());
 
   outcome = Run({"--version"});

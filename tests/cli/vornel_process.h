@@ -15,7 +15,8 @@ struct VornelRun {
   std::string locale = "C.UTF-8";
   // Standard output goes here instead of being captured (e.g. "/dev/full").
   std::optional<std::filesystem::path> standardOutputFile;
-  // "NAME=value" entries that replace the test's own variables of those names.
+  // "NAME=value" entries that replace the test's own variables of those names (e.g. LOCPATH
+  // for a locale built by a test).
   std::vector<std::string> environment;
 };
 

@@ -12,6 +12,7 @@ namespace vornel::replacement {
 namespace {
 
 using testing::ReferenceApply;
+using testing::ReferenceCounts;
 using testing::TestPairs;
 
 template <typename Char>
@@ -79,8 +80,15 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
       to = pick(5);
     }
     const auto expected = ReferenceApply<Char>(text, rules);
-    for (const EngineOptions& options : optionSets) {
+    const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, rules);
+    for (EngineOptions options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
+          << "round " << round << ", chunks of " << options.chunkUnits;
+      // Counting what each rule replaced changes nothing and agrees with the plain loop.
+      std::vector<std::size_t> counts;
+      options.replacementCounts = &counts;
+      ASSERT_EQ(Apply<Char>(text, rules, options), expected) << "round " << round << ", counted";
+      ASSERT_EQ(counts, expectedCounts)
           << "round " << round << ", chunks of " << options.chunkUnits;
     }
   }
@@ -126,8 +134,15 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
       }
     }
     const auto expected = ReferenceApply<Char>(text, rules);
-    for (const EngineOptions& options : optionSets) {
+    const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, rules);
+    for (EngineOptions options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
+          << "round " << round << ", chunks of " << options.chunkUnits;
+      // Counting what each rule replaced changes nothing and agrees with the plain loop.
+      std::vector<std::size_t> counts;
+      options.replacementCounts = &counts;
+      ASSERT_EQ(Apply<Char>(text, rules, options), expected) << "round " << round << ", counted";
+      ASSERT_EQ(counts, expectedCounts)
           << "round " << round << ", chunks of " << options.chunkUnits;
     }
   }

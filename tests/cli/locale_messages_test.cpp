@@ -1,0 +1,123 @@
+// vornel's own texts through the binary: Japanese under Japanese and default locales, English
+// under any other, and always in the locale's code page.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/text_codec.h"
+#include "tests/cli/vornel_process.h"
+#include "tests/support/temporary_folder.h"
+
+namespace vornel::cli {
+namespace {
+
+using test_support::RunVornelBinary;
+using test_support::TemporaryFolder;
+using test_support::VornelOutcome;
+using test_support::VornelRun;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+VornelOutcome RunIn(const TemporaryFolder& folder, const std::vector<std::string>& arguments,
+                    const std::string& locale, std::vector<std::string> environment = {}) {
+  VornelRun run;
+  run.workingDirectory = folder.path();
+  run.locale = locale;
+  run.environment = std::move(environment);
+  return RunVornelBinary(arguments, run);
+}
+
+TEST(LocaleMessagesTest, JapaneseUnderJapaneseAndDefaultLocalesEnglishUnderOthers) {
+  const TemporaryFolder folder;
+  struct Case {
+    std::string locale;
+    std::string usageError;
+    std::string helpStart;
+    std::string licence;
+  };
+  const Case cases[] = {
+      {"C.UTF-8",
+       "vornel: 不明なオプションです: --frob\n詳しくは 'vornel --help' を実行してください。\n",
+       "使い方:\n", "ライセンス: "},
+      {"ja_JP.UTF-8",
+       "vornel: 不明なオプションです: --frob\n詳しくは 'vornel --help' を実行してください。\n",
+       "使い方:\n", "ライセンス: "},
+      {"en_US.UTF-8", "vornel: unknown option: --frob\nTry 'vornel --help' for more information.\n",
+       "Usage:\n", "License: "},
+      {"de_DE.UTF-8", "vornel: unknown option: --frob\nTry 'vornel --help' for more information.\n",
+       "Usage:\n", "License: "},
+  };
+  for (const Case& c : cases) {
+    VornelOutcome outcome = RunIn(folder, {"--frob"}, c.locale);
+    EXPECT_EQ(outcome.exitStatus, 2);
+    EXPECT_EQ(outcome.standardError, c.usageError) << c.locale;
+    outcome = RunIn(folder, {"-h"}, c.locale);
+    EXPECT_THAT(outcome.standardOutput, StartsWith(c.helpStart)) << c.locale;
+    outcome = RunIn(folder, {"-V"}, c.locale);
+    EXPECT_THAT(outcome.standardOutput, StartsWith("vornel ")) << c.locale;
+    EXPECT_THAT(outcome.standardOutput, HasSubstr(c.licence)) << c.locale;
+  }
+}
+
+// Builds the ja_JP.eucJP locale into a temporary folder; empty when this machine cannot.
+std::string BuildEucJpLocale(const TemporaryFolder& folder) {
+  const std::string command =
+      "localedef -i ja_JP -f EUC-JP '" + folder.path().string() + "/ja_JP.eucJP' >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return folder.path().string();
+}
+
+TEST(LocaleMessagesTest, MessagesUnderAnEucJpLocaleAreEucJp) {
+  const TemporaryFolder locales;
+  const std::string localePath = BuildEucJpLocale(locales);
+  if (localePath.empty()) {
+    GTEST_SKIP() << "localedef could not build ja_JP.eucJP (the locales package's sources "
+                    "/usr/share/i18n are missing)";
+  }
+  const std::vector<std::string> environment = {"LOCPATH=" + localePath};
+  TemporaryFolder folder;
+  folder.Write("dic/kana.dic", "\xA4\xA2\t\xA5\xA2\n");  // あ→ア in EUC-JP
+  // A file name in the locale's own code page ("ア.txt") is named as it is.
+  const std::string eucName = "\xA5\xA2.txt";
+
+  struct Case {
+    std::vector<std::string> arguments;
+    bool onStandardOutput;
+    std::string expectedUtf8;  // a part of the decoded text
+  };
+  const std::vector<Case> cases = {
+      {{"--frob"}, false, "不明なオプションです: --frob"},
+      {{"kana", eucName}, false, "ア.txt: ファイルが見つかりません"},
+      {{"--help"}, true, "辞書のペアを上から順に当てはめて"},
+      {{"--version"}, true, "ライセンス"},
+      {{"--check", "dic/kana.dic", "nothing.dic"}, true, "nothing.dic: エラー: "},
+  };
+  for (const Case& c : cases) {
+    const VornelOutcome outcome = RunIn(folder, c.arguments, "ja_JP.eucJP", environment);
+    const std::string& bytes = c.onStandardOutput ? outcome.standardOutput : outcome.standardError;
+    std::string decoded;
+    try {
+      decoded = platform::DecodeToUtf8(bytes, platform::CodePage::EucJp);
+    } catch (const platform::DecodeError& error) {
+      ADD_FAILURE() << c.arguments.front() << ": not EUC-JP at byte " << error.byteOffset();
+      continue;
+    }
+    EXPECT_THAT(decoded, HasSubstr(c.expectedUtf8)) << c.arguments.front();
+  }
+  // The conversion itself reads and writes the locale's code page.
+  VornelRun run;
+  run.workingDirectory = folder.path();
+  run.locale = "ja_JP.eucJP";
+  run.environment = environment;
+  run.standardInput = "\xA4\xA2";
+  EXPECT_EQ(RunVornelBinary({"kana"}, run).standardOutput, "\xA5\xA2");
+}
+
+}  // namespace
+}  // namespace vornel::cli
