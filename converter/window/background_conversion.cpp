@@ -64,10 +64,18 @@ void BackgroundConversion::Cancel() {
 
 BackgroundConversion::Result BackgroundConversion::Run(background::Work work) {
   const auto started = std::chrono::steady_clock::now();
-  // Declared before the job, so that it outlives the job's thread and its last notice.
+  // Declared before the job, so that they outlive the job's thread and its last notice.
   QEventLoop loop;
-  background::BackgroundJob job(std::move(work), [&loop] {
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  // Set by every reason of ours to leave the loop. QCoreApplication::exit ends every
+  // running loop too, and from then on each exec() returns at once: looping on would spin
+  // without handling an event, so an exit stops the conversion instead.
+  bool woken = false;
+  const auto wake = [&loop, &woken] {
+    woken = true;
+    loop.quit();
+  };
+  background::BackgroundJob job(std::move(work), [&loop, wake] {
+    QMetaObject::invokeMethod(&loop, wake, Qt::QueuedConnection);
   });
   job_ = &job;
   const auto forget = qScopeGuard([this] { job_ = nullptr; });
@@ -78,14 +86,16 @@ BackgroundConversion::Result BackgroundConversion::Run(background::Work work) {
     if (remaining > milliseconds::zero()) {
       QTimer delay;
       delay.setSingleShot(true);
-      QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+      QObject::connect(&delay, &QTimer::timeout, &loop, wake);
       delay.start(remaining);
+      woken = false;
       loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    bool exiting = remaining > milliseconds::zero() && !woken;
     std::unique_ptr<QProgressDialog> dialog;
     QTimer update;
     update.setInterval(kProgressUpdateInterval);
-    while (!job.IsFinished()) {
+    while (!exiting && !job.IsFinished()) {
       if (dialog == nullptr && !job.StopRequested()) {
         dialog = MakeProgressDialog(window_, job);
         QObject::connect(&update, &QTimer::timeout, dialog.get(),
@@ -94,7 +104,13 @@ BackgroundConversion::Result BackgroundConversion::Run(background::Work work) {
         dialog->show();
       }
       // Once the dialog shows, it keeps input from the window; before, input waits.
+      woken = false;
       loop.exec(dialog != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+      exiting = !woken;
+    }
+    if (exiting) {
+      // The work ends at its next progress report; the job's end waits for it.
+      job.RequestStop();
     }
   }
 

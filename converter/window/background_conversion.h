@@ -39,7 +39,9 @@ class BackgroundConversion {
 
   // Runs work (which must leave alone whatever the window may change meanwhile) and waits
   // for it as described above. Cancelled when the user pressed "中止" or Cancel was called,
-  // even if the work managed to end first: its result is then to be discarded.
+  // even if the work managed to end first: its result is then to be discarded. Cancelled
+  // too when the application exits meanwhile (QCoreApplication::exit): the work is stopped
+  // and Run returns once it has ended, so the exit goes through.
   Result Run(background::Work work);
 
   bool IsRunning() const { return job_ != nullptr; }

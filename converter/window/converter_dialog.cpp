@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,7 +13,11 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
+#include <QTextDocument>
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -22,6 +28,8 @@
 #include "converter/window/app_icon.h"
 #include "converter/window/desktop_services.h"
 #include "converter/window/dialog_font.h"
+#include "converter/window/dictionary_list.h"
+#include "converter/window/message_wrapping.h"
 #include "converter/window/pane_layout.h"
 #include "converter/window/text_mode_text.h"
 #include "converter/window/text_pane.h"
@@ -36,6 +44,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Vornelpad");
 const char* const kGuideFileName = "vornelpad-guide.html";
+// An Esc this soon after a conversion ended was pressed for its progress dialog.
+constexpr qint64 kStrayEscapeMilliseconds = 1000;
 
 // The window's layout in dialog units.
 constexpr PixelRect kClientArea{0, 0, 267, 230};
@@ -47,6 +57,11 @@ constexpr PixelRect kResultArea{85, 130, 182, 100};
 // control has no visible area.
 void Move(QWidget& widget, const PixelRect& rect) {
   widget.setGeometry(rect.x, rect.y, std::max(0, rect.width), std::max(0, rect.height));
+}
+
+// A message box wraps its text only between words (see JoinWordsForWrapping).
+QString WrappedAtWords(const QString& message) {
+  return QString::fromStdU16String(JoinWordsForWrapping(message.toStdU16String()));
 }
 
 std::filesystem::path LocalPath(const QString& fileName) {
@@ -71,6 +86,11 @@ ConverterDialog::ConverterDialog(std::filesystem::path startDirectory, DesktopSe
   ConnectCommands();
   ApplyTemplateGeometry();
   FillDictionaryList();
+  setAcceptDrops(true);
+}
+
+QListWidget& ConverterDialog::dictionaryList() const {
+  return *dictionaryList_;
 }
 
 ConverterDialog::~ConverterDialog() {
@@ -83,10 +103,8 @@ void ConverterDialog::BuildControls() {
   actions_ = BuildConverterMenu(*menuBar_, *this);
 
   clientArea_ = new QWidget(this);
-  dictionaryList_ = new QListWidget(clientArea_);
+  dictionaryList_ = new DictionaryList(clientArea_);
   dictionaryList_->setObjectName(QStringLiteral("IDC_DICTIONARY_LIST"));
-  dictionaryList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  dictionaryList_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   sourcePane_ = new TextPane(clientArea_);
   sourcePane_->setObjectName(QStringLiteral("IDC_SOURCE_EDIT"));
@@ -108,6 +126,13 @@ void ConverterDialog::ConnectCommands() {
   connect(actions_.convertAgain, &QAction::triggered, this, &ConverterDialog::ConvertAgain);
   connect(actions_.about, &QAction::triggered, this, &ConverterDialog::ShowAbout);
   connect(actions_.homePage, &QAction::triggered, this, &ConverterDialog::OpenHomePage);
+  for (TextPane* pane : {sourcePane_, resultPane_}) {
+    connect(pane, &TextPane::fileDropped, this, &ConverterDialog::OpenFile);
+  }
+  connect(sourcePane_->document(), &QTextDocument::contentsChanged, this,
+          [this] { sourceUnkept_ = true; });
+  connect(resultPane_->document(), &QTextDocument::contentsChanged, this,
+          [this] { resultUnkept_ = true; });
 }
 
 void ConverterDialog::ApplyTemplateGeometry() {
@@ -168,7 +193,24 @@ void ConverterDialog::keyPressEvent(QKeyEvent* event) {
     accept();
     return;
   }
+  if (event->key() == Qt::Key_Escape && sinceConversionEnded_.isValid() &&
+      sinceConversionEnded_.elapsed() < kStrayEscapeMilliseconds) {
+    return;
+  }
   QDialog::keyPressEvent(event);
+}
+
+void ConverterDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (actions_.openText->isEnabled() && !DroppedLocalFile(*event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void ConverterDialog::dropEvent(QDropEvent* event) {
+  const QString file = DroppedLocalFile(*event->mimeData());
+  if (!actions_.openText->isEnabled() || file.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenFile(file);
 }
 
 void ConverterDialog::Convert() {
@@ -184,10 +226,19 @@ void ConverterDialog::ConvertSelection() {
 }
 
 void ConverterDialog::RunConversion(ConversionOrder order) {
-  if (IsConverting()) return;
+  const auto ended = qScopeGuard([this] { sinceConversionEnded_.start(); });
   if (!LoadSelectedDictionaryOrTell()) return;
   // The worker reads pairs_ and the text owned here; neither changes until it has ended,
-  // since every command does nothing until it has ended.
+  // since every command is disabled until it has ended.
+  try {
+    RunLoadedConversion(order);
+  } catch (const std::bad_alloc& error) {
+    // Taking the text out of a pane or putting the result in ran out of memory.
+    ShowUnexpectedError(error);
+  }
+}
+
+void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
   switch (order) {
     case ConversionOrder::Forward:
     case ConversionOrder::Reverse: {
@@ -211,18 +262,46 @@ void ConverterDialog::RunConversion(ConversionOrder order) {
 }
 
 bool ConverterDialog::ConvertInBackground(background::Work work) {
-  sourcePane_->setReadOnly(true);
-  resultPane_->setReadOnly(true);
+  SetCommandsEnabled(false);
   const BackgroundConversion::Result result = conversion_.Run(std::move(work));
-  sourcePane_->setReadOnly(false);
-  resultPane_->setReadOnly(false);
+  SetCommandsEnabled(true);
   if (result.outcome == BackgroundConversion::Outcome::Failed) {
     ShowUnexpectedError(result.failure);
   }
   return result.outcome == BackgroundConversion::Outcome::Completed;
 }
 
+void ConverterDialog::SetCommandsEnabled(bool enabled) {
+  for (QAction* action :
+       {actions_.newText, actions_.openText, actions_.saveText, actions_.quit, actions_.convert,
+        actions_.reverseConvert, actions_.convertSelection, actions_.copyResult,
+        actions_.convertAgain, actions_.about, actions_.homePage}) {
+    action->setEnabled(enabled);
+  }
+  sourcePane_->setReadOnly(!enabled);
+  resultPane_->setReadOnly(!enabled);
+}
+
+bool ConverterDialog::HasUnkeptText() const {
+  return (sourceUnkept_ && !sourcePane_->document()->isEmpty()) ||
+         (resultUnkept_ && !resultPane_->document()->isEmpty());
+}
+
+bool ConverterDialog::ConfirmClose() {
+  if (!HasUnkeptText()) return true;
+  QMessageBox box(QMessageBox::Question, kTitle, WrappedAtWords(QString::fromUtf8(kCloseQuestion)),
+                  QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  // One more stray key never closes the window.
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
 void ConverterDialog::done(int result) {
+  if (!ConfirmClose()) return;
   conversion_.Cancel();
   QDialog::done(result);
 }
@@ -252,32 +331,41 @@ bool ConverterDialog::LoadSelectedDictionaryOrTell() {
 }
 
 void ConverterDialog::ConvertAgain() {
-  if (IsConverting()) return;
-  sourcePane_->setText(resultPane_->text());
-  resultPane_->setText("");
+  const bool unkept = resultUnkept_;
+  // One undoable edit in each pane: Ctrl+Z in the source pane brings its text back.
+  sourcePane_->replaceAllUndoable(resultPane_->text());
+  resultPane_->replaceAllUndoable("");
+  sourceUnkept_ = unkept;
 }
 
 void ConverterDialog::CopyResult() {
-  if (IsConverting()) return;
   const std::string text = resultPane_->text();
   if (text.empty()) return;
-  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  QGuiApplication::clipboard()->setMimeData(ClipboardMimeData(text));
+  sourceUnkept_ = false;
+  resultUnkept_ = false;
 }
 
 void ConverterDialog::NewText() {
-  if (IsConverting()) return;
-  sourcePane_->setText("");
-  resultPane_->setText("");
+  sourcePane_->replaceAllUndoable("");
+  resultPane_->replaceAllUndoable("");
+  savedLineBreak_ = LineBreak::Lf;
   if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
 }
 
 void ConverterDialog::OpenText() {
-  if (IsConverting()) return;
   const QString chosen = desktop_.ChooseFileToOpen(this);
   if (chosen.isEmpty()) return;
+  OpenFile(chosen);
+}
+
+void ConverterDialog::OpenFile(const QString& fileName) {
+  const std::filesystem::path path = LocalPath(fileName);
   std::vector<std::string> lines;
+  LineBreak lineBreak = LineBreak::Lf;
   try {
-    lines = platform::ReadTextModeLines(LocalPath(chosen), platform::TextEncoding::System());
+    lines = platform::ReadTextModeLines(path, platform::TextEncoding::System());
+    lineBreak = LineBreakOfFile(platform::ReadFileBytes(path));
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::OpenText, error);
     return;
@@ -286,29 +374,32 @@ void ConverterDialog::OpenText() {
     return;
   }
   sourcePane_->setText(JoinOpenedLines(lines));
+  savedLineBreak_ = lineBreak;
+  sourceUnkept_ = false;
 }
 
 void ConverterDialog::SaveText() {
-  if (IsConverting()) return;
   const QString chosen = desktop_.ChooseFileToSave(this);
   if (chosen.isEmpty()) return;
   try {
-    platform::WriteTextFile(LocalPath(chosen), SavedFileText(resultPane_->text()),
+    platform::WriteTextFile(LocalPath(chosen), SavedFileText(resultPane_->text(), savedLineBreak_),
                             platform::SystemCodePage());
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::SaveText, error);
+    return;
   } catch (const std::exception& error) {
     ShowUnexpectedError(error);
+    return;
   }
+  sourceUnkept_ = false;
+  resultUnkept_ = false;
 }
 
 void ConverterDialog::Quit() {
-  if (IsConverting()) return;
   done(QDialog::Rejected);
 }
 
 void ConverterDialog::ShowAbout() {
-  if (IsConverting()) return;
   AboutDialog about(this);
   about.exec();
 }
@@ -326,7 +417,6 @@ QUrl ConverterDialog::HomePageUrl() {
 }
 
 void ConverterDialog::OpenHomePage() {
-  if (IsConverting()) return;
   desktop_.OpenUrl(HomePageUrl());
 }
 
@@ -339,16 +429,16 @@ void ConverterDialog::ShowUnexpectedError(const std::exception& error) {
 }
 
 void ConverterDialog::ShowUnexpectedError(const std::string& what) {
-  ShowError(QStringLiteral("処理を完了できませんでした。\n") + QString::fromStdString(what));
+  ShowError(QString::fromStdString(UnexpectedErrorMessage(what)));
 }
 
 void ConverterDialog::ShowError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kTitle, message, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
   box.exec();
 }
 
 void ConverterDialog::ShowInformation(const QString& message) {
-  QMessageBox box(QMessageBox::Information, kTitle, message, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Information, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
   box.exec();
 }
 

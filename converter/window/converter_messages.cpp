@@ -1,5 +1,7 @@
 #include "converter/window/converter_messages.h"
 
+#include <new>
+
 #include "platform/dictionary_folder.h"
 
 namespace vornel::converter {
@@ -19,6 +21,14 @@ std::string FileErrorMessage(FileTask task, const platform::FileError& error) {
       break;
   }
   return message + "\n" + error.reason();
+}
+
+std::string UnexpectedErrorMessage(const std::string& what) {
+  std::string message = "処理を完了できませんでした。\n";
+  if (what == std::bad_alloc().what()) {
+    return message + "メモリが足りません。何も変更していません。";
+  }
+  return message + what;
 }
 
 std::string NoDictionaryInListMessage(const platform::DictionarySearch& search) {

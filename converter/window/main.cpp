@@ -9,5 +9,5 @@ int main(int argc, char* argv[]) {
   // The installed desktop entry, whose icon and name the desktop shows for the window.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.vornel.vornelpad"));
   vornel::desktop::InstallQtJapaneseTranslations();
-  return vornel::converter::ConverterApp().Run();
+  return vornel::converter::ConverterApp().Run(QApplication::arguments());
 }

@@ -14,13 +14,20 @@ std::string JoinOpenedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string SavedFileText(std::string_view paneText) {
+LineBreak LineBreakOfFile(std::string_view bytes) {
+  const std::size_t lineFeed = bytes.find('\n');
+  if (lineFeed == std::string_view::npos || lineFeed == 0) return LineBreak::Lf;
+  return bytes[lineFeed - 1] == '\r' ? LineBreak::CrLf : LineBreak::Lf;
+}
+
+std::string SavedFileText(std::string_view paneText, LineBreak lineBreak) {
+  if (lineBreak == LineBreak::CrLf) return std::string(paneText);
   std::string text;
   text.reserve(paneText.size());
   for (std::size_t i = 0; i < paneText.size(); ++i) {
-    const char character = paneText[i];
-    if (character == '\n' && (i == 0 || paneText[i - 1] != '\r')) text.push_back('\r');
-    text.push_back(character);
+    // The CR of a CR LF is dropped; its LF stays.
+    if (paneText[i] == '\r' && i + 1 < paneText.size() && paneText[i + 1] == '\n') continue;
+    text.push_back(paneText[i]);
   }
   return text;
 }

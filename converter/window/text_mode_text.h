@@ -11,10 +11,17 @@ namespace vornel::converter {
 // Example: {"a", "b"} gives "a\r\nb\r\n".
 std::string JoinOpenedLines(const std::vector<std::string>& lines);
 
-// The file text that saving a pane text writes: each CR LF stays one CR LF and a LF
-// without a CR before it becomes CR LF, as text-mode writing does; nothing is added at
-// the end. Opening the saved file therefore gives the same lines back.
-// Example: "a\r\nb\nc" gives "a\r\nb\r\nc".
-std::string SavedFileText(std::string_view paneText);
+// The line break a saved file gets for the pane's CR LF.
+enum class LineBreak { Lf, CrLf };
+
+// The line break of a file's bytes, taken from its first LF: CR LF when a CR stands
+// right before it, LF otherwise, and LF for a file with no LF at all (the platform's own).
+// Example: "a\r\nb\n" gives CrLf; "a\nb\r\n" gives Lf.
+LineBreak LineBreakOfFile(std::string_view bytes);
+
+// The file text that saving a pane text writes: each CR LF becomes lineBreak, and a lone
+// CR or LF (which only a dictionary puts in) is written as itself; nothing is added at
+// the end. Example: ("a\r\nb\nc", Lf) gives "a\nb\nc"; ("a\r\nb", CrLf) gives "a\r\nb".
+std::string SavedFileText(std::string_view paneText, LineBreak lineBreak);
 
 }  // namespace vornel::converter

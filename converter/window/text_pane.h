@@ -5,12 +5,27 @@
 #include <string>
 #include <string_view>
 
+class QMimeData;
+
 namespace vornel::converter {
+
+// Clipboard data for converter text: text/plain with LF line breaks for other programs,
+// and the exact text as application/x-vornel-text for the panes.
+QMimeData* ClipboardMimeData(std::string_view text);
+
+// The first local file among the addresses a drop or the clipboard carries, or "".
+QString DroppedLocalFile(const QMimeData& mime);
 
 // A multi-line text pane of the converter window. It holds converter text (UTF-8 with
 // CR LF line breaks) without losing any character: text() gives back exactly what
 // setText() put in, lone CRs and LFs, TABs and BACKSPACEs included. Lines are not
-// wrapped and both scroll bars are always shown; Enter inserts a line break.
+// wrapped and both scroll bars are always shown; Enter inserts a line break. A lone CR
+// and a lone LF are drawn as marks of their own, which no font needs to hold.
+//
+// The clipboard and drags follow the desktop at the edges: text going out is text/plain
+// with LF line breaks plus the exact text as application/x-vornel-text; text coming in is
+// taken exactly from that type when present, else its LF, CR and CR LF line breaks become
+// the pane's. A dropped file is not inserted: the pane reports it with fileDropped.
 class TextPane : public QPlainTextEdit {
   Q_OBJECT
 
@@ -20,6 +35,8 @@ class TextPane : public QPlainTextEdit {
   std::string text() const;
   // Replaces the whole text; the edit history starts afresh.
   void setText(std::string_view text);
+  // Replaces the whole text as one edit that Ctrl+Z undoes.
+  void replaceAllUndoable(std::string_view text);
 
   // Hands the selected text to convert and, when convert returns true, puts what it leaves
   // in place of the selection, which is first widened so that it splits no character. The
@@ -28,12 +45,17 @@ class TextPane : public QPlainTextEdit {
   // conversion) leaves the pane exactly as it was.
   void replaceSelection(const std::function<bool(std::string&)>& convert);
 
+ signals:
+  // A local file was dropped on the pane (the first one, when there were several).
+  void fileDropped(const QString& path);
+
  protected:
-  // Clipboard text is converter text: copying and pasting keep line breaks and every
-  // other character as they are.
   QMimeData* createMimeDataFromSelection() const override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace vornel::converter

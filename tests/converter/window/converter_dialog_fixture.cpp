@@ -1,5 +1,6 @@
 #include "converter_dialog_fixture.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -14,11 +15,24 @@ int main(int argc, char* argv[]) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests runs this too, without the test environment: never need a display.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The dictionary list also shows the user's and the installed dictionaries: keep the
+  // machine's own (an installed package, the user's folder) out of the tests' lists.
+  QTemporaryDir noDictionaries;
+  qputenv("XDG_DATA_HOME", (noDictionaries.path() + QStringLiteral("/home")).toLocal8Bit());
+  qputenv("XDG_DATA_DIRS", (noDictionaries.path() + QStringLiteral("/share")).toLocal8Bit());
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
 
 namespace vornel::converter::testing {
+namespace {
+
+// A box's text without the joiners that keep its words whole on a line.
+QString ReadableText(const QMessageBox& box) {
+  return QString(box.text()).remove(QChar(0x2060));
+}
+
+}  // namespace
 
 ConverterDialogTest::ConverterDialogTest() {
   root_ = std::filesystem::path(temporary_.path().toStdString());
@@ -68,7 +82,7 @@ std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<
     if (dialog == nullptr) return;
     ShownBox shown{dialog->windowTitle(), {}, dialog->size()};
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-      shown.text = box->text();
+      shown.text = ReadableText(*box);
     } else {
       // Another dialog (the About box): the texts of its labels, one a line.
       QStringList labels;
@@ -82,6 +96,29 @@ std::vector<ShownBox> ConverterDialogTest::CloseBoxesDuring(const std::function<
   action();
   closer.stop();
   return boxes;
+}
+
+QStringList ConverterDialogTest::AnswerDuring(const QString& answer,
+                                              const std::function<void()>& action) {
+  QStringList texts;
+  QTimer answerer;
+  answerer.setInterval(5);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    texts << ReadableText(*box);
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == answer) {
+        button->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << answer.toStdString();
+    box->done(0);
+  });
+  answerer.start();
+  action();
+  return texts;
 }
 
 void ConverterDialogTest::SelectDictionary(const QString& name) {

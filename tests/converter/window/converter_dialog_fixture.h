@@ -66,6 +66,10 @@ class ConverterDialogTest : public ::testing::Test {
   // Runs the action, closing every modal box it opens; returns the boxes in order.
   std::vector<ShownBox> CloseBoxesDuring(const std::function<void()>& action);
 
+  // Runs the action, answering every message box it opens with the button whose text is
+  // answer; returns the boxes' texts in order.
+  QStringList AnswerDuring(const QString& answer, const std::function<void()>& action);
+
   // Selects the list entry with this text.
   void SelectDictionary(const QString& name);
 

@@ -80,6 +80,24 @@ TEST_F(DictionaryListTest, MissingFolderGivesAnEmptyListSilently) {
   EXPECT_TRUE(window().dictionaryList().selectedItems().isEmpty());
 }
 
+TEST_F(DictionaryListTest, ClicksNeverLeaveTheListWithoutASelection) {
+  WriteDictionary("a", "");
+  WriteDictionary("b", "");
+  OpenWindow();
+  QListWidget& list = window().dictionaryList();
+  const QRect second = list.visualItemRect(list.item(1));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+  ASSERT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(1)});
+
+  // Blank space below the entries, and Ctrl+click on the selected entry.
+  const QPoint blank(second.center().x(), second.bottom() + 3 * second.height());
+  ASSERT_EQ(list.itemAt(blank), nullptr);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, blank);
+  EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(1)});
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+  EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(1)});
+}
+
 TEST_F(DictionaryListTest, ListIsNotRefreshedWhileTheWindowRuns) {
   WriteDictionary("a", "");
   OpenWindow();

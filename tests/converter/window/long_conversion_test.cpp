@@ -3,16 +3,44 @@
 // command runs meanwhile.
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
+#include <thread>
 
 #include "converter/engine/conversion_orders.h"
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
+
+// Armed by a test, the next allocation on a thread other than the main one (the
+// conversion's worker) fails as it does when memory runs out.
+namespace {
+std::atomic<bool> failNextWorkerAllocation{false};
+const std::thread::id mainThread = std::this_thread::get_id();
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (failNextWorkerAllocation.load() && std::this_thread::get_id() != mainThread &&
+      failNextWorkerAllocation.exchange(false)) {
+    throw std::bad_alloc();
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
 
 namespace vornel::converter::testing {
 namespace {
@@ -146,7 +174,11 @@ TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
     window().sourcePane().setText(source);
     window().resultPane().setText("before");
     const bool shown = RunWatchingProgress(c.command, [&](QProgressDialog&) {
-      // Other commands do nothing meanwhile, and the panes take no typing.
+      // Every command is disabled meanwhile, and the panes take no typing.
+      for (QAction* action : window().menuBar().findChildren<QAction*>()) {
+        if (!action->objectName().startsWith(QStringLiteral("ID_"))) continue;
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+      }
       window().actions().newText->trigger();
       window().actions().convertAgain->trigger();
       window().actions().convert->trigger();
@@ -157,6 +189,7 @@ TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
     EXPECT_TRUE(window().resultPane().text() == c.result) << c.name;
     EXPECT_TRUE(window().sourcePane().text() == c.sourceAfter) << c.name;
     EXPECT_FALSE(window().sourcePane().isReadOnly()) << c.name;
+    EXPECT_TRUE(window().actions().newText->isEnabled()) << c.name;
   }
 }
 
@@ -200,10 +233,64 @@ TEST_F(LongConversionTest, ClosingTheWindowCancelsTheConversion) {
   OpenWindowWith(QStringLiteral("endless"));
   window().sourcePane().setText(Text(3000));
   window().resultPane().setText("before");
-  EXPECT_TRUE(RunWatchingProgress(
-      [&] { window().actions().convert->trigger(); },
-      [&](QProgressDialog&) { QTimer::singleShot(0, &window(), [&] { window().close(); }); }));
+  // The panes hold unkept text: the close question comes first, over the progress.
+  QStringList questions;
+  EXPECT_TRUE(RunWatchingProgress([&] { window().actions().convert->trigger(); },
+                                  [&](QProgressDialog&) {
+                                    QTimer::singleShot(0, &window(), [&] {
+                                      questions = AnswerDuring(QStringLiteral("はい"),
+                                                               [&] { window().close(); });
+                                    });
+                                  }));
+  EXPECT_EQ(questions.size(), 1);
   EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(window().resultPane().text(), "before");
+}
+
+TEST_F(LongConversionTest, RunningOutOfMemorySaysSoAndChangesNothing) {
+  OpenWindow();  // with the usual delay: the failure comes before any progress shows
+  SelectDictionary(QStringLiteral("short"));
+  const std::string source = Text(100);
+  const std::function<void()> commands[] = {
+      [&] { window().actions().convert->trigger(); },
+      [&] { window().actions().reverseConvert->trigger(); },
+      [&] {
+        window().sourcePane().selectAll();
+        window().actions().convertSelection->trigger();
+      },
+  };
+  for (const auto& command : commands) {
+    window().sourcePane().setText(source);
+    window().resultPane().setText("before");
+    const auto boxes = CloseBoxesDuring([&] {
+      failNextWorkerAllocation = true;
+      command();
+      failNextWorkerAllocation = false;
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("メモリが足りません")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(window().sourcePane().text() == source);
+    EXPECT_EQ(window().resultPane().text(), "before");
+    EXPECT_TRUE(window().actions().convert->isEnabled());
+  }
+}
+
+TEST_F(LongConversionTest, AnApplicationExitStopsTheConversionAndGoesThrough) {
+  OpenWindowWith(QStringLiteral("endless"));
+  window().sourcePane().setText(Text(3000));
+  window().resultPane().setText("before");
+  const auto started = std::chrono::steady_clock::now();
+  int exitCode = -1;
+  // Inside the application's own loop, as in the program: exit ends every loop running.
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(RunWatchingProgress(
+        [&] { window().actions().convert->trigger(); },
+        [](QProgressDialog&) { QTimer::singleShot(0, [] { QCoreApplication::exit(3); }); }));
+  });
+  exitCode = QCoreApplication::exec();
+  EXPECT_EQ(exitCode, 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
   EXPECT_EQ(window().resultPane().text(), "before");
 }
 

@@ -1,5 +1,7 @@
 // Shows the converter window with a converted sample text and saves a picture of the
-// screen around it: pad_screenshot REPO_DIR OUTPUT.png (under an X server, e.g. Xvfb).
+// screen around it: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks] (under an X server,
+// e.g. Xvfb). With --lone-breaks the result pane holds a lone CR and a lone LF, to show
+// their marks.
 
 #include <QApplication>
 #include <QListWidget>
@@ -7,10 +9,12 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "converter/window/app_icon.h"
 #include "converter/window/converter_dialog.h"
 #include "converter/window/desktop_services.h"
+#include "converter/window/text_pane.h"
 
 namespace {
 
@@ -30,8 +34,9 @@ class ChosenFile : public vornel::converter::DesktopServices {
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: pad_screenshot REPO_DIR OUTPUT.png\n");
+  const bool loneBreaks = argc == 4 && std::string(argv[3]) == "--lone-breaks";
+  if (argc != 3 && !loneBreaks) {
+    std::fprintf(stderr, "usage: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks]\n");
     return 2;
   }
   const std::filesystem::path repo = argv[1];
@@ -46,6 +51,11 @@ int main(int argc, char* argv[]) {
   if (!found.isEmpty()) window.dictionaryList().setCurrentItem(found.first());
   window.actions().openText->trigger();
   window.actions().convert->trigger();
+  if (loneBreaks) {
+    window.resultPane().setText(
+        "CR LF の改行はふつうの改行です。\r\n"
+        "辞書が入れた CR だけ\rと LF だけ\nは印で見えます。\r\n");
+  }
 
   int status = 1;
   QTimer::singleShot(800, [&] {
@@ -58,7 +68,8 @@ int main(int argc, char* argv[]) {
     status = QProcess::execute(
         QStringLiteral("import"),
         {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), crop, output});
-    window.done(QDialog::Accepted);
+    // Ends the window without the question about its unsaved text.
+    QCoreApplication::exit(status);
   });
   window.exec();
   return status;

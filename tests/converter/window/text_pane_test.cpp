@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 #include <string>
 
@@ -44,19 +45,41 @@ TEST_F(TextPaneTest, TypedEnterIsCrLfAndCtrlTabTypesATab) {
   EXPECT_EQ(pane_.text(), "ab\r\n\tc");
 }
 
-TEST_F(TextPaneTest, CopyAndPasteCarryConverterText) {
-  pane_.setText("x\ry\r\nz");
+TEST_F(TextPaneTest, CopyGivesLfTextToOthersAndTheExactTextToPanes) {
+  pane_.setText("x\ry\r\nz\n");
   pane_.selectAll();
   pane_.copy();
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("x\ry\r\nz"));
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), QStringLiteral("x\ry\nz\n"));
+  EXPECT_EQ(copied->data(QStringLiteral("application/x-vornel-text")), QByteArray("x\ry\r\nz\n"));
 
-  QApplication::clipboard()->setText(QStringLiteral("p\rq\nr\u240D"));
+  // Back into a pane, the lone CR and LF stay apart from the line break.
   pane_.setText("[]");
   QTextCursor cursor = pane_.textCursor();
   cursor.setPosition(1);
   pane_.setTextCursor(cursor);
   pane_.paste();
-  EXPECT_EQ(pane_.text(), "[p\rq\nr\u240D]");
+  EXPECT_EQ(pane_.text(), "[x\ry\r\nz\n]");
+}
+
+TEST_F(TextPaneTest, TextFromAnotherProgramGetsThePanesLineBreaks) {
+  // text/plain only, as any other program offers it.
+  QApplication::clipboard()->setText(QStringLiteral("p\rq\nr\r\ns\u240D"));
+  pane_.setText("[]");
+  QTextCursor cursor = pane_.textCursor();
+  cursor.setPosition(1);
+  pane_.setTextCursor(cursor);
+  pane_.paste();
+  EXPECT_EQ(pane_.text(), "[p\r\nq\r\nr\r\ns\u240D]");
+}
+
+TEST_F(TextPaneTest, ReplaceAllUndoableIsOneStepOfUndo) {
+  pane_.setText("first\r\nlone\r");
+  pane_.replaceAllUndoable("");
+  EXPECT_EQ(pane_.text(), "");
+  pane_.undo();
+  EXPECT_EQ(pane_.text(), "first\r\nlone\r");
 }
 
 TEST_F(TextPaneTest, ReplaceSelectionNeverSplitsAnEscapedCharacter) {

@@ -1,0 +1,223 @@
+// Where the window meets the desktop: the clipboard, dropped files, the file named on the
+// command line, Save's line breaks, undo of New and 変換済みを再変換, and the question
+// before unkept text is closed away.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <filesystem>
+
+#include "converter/window/converter_app.h"
+#include "converter/window/text_pane.h"
+#include "converter_dialog_fixture.h"
+
+namespace vornel::converter::testing {
+namespace {
+
+class DesktopEdgesTest : public ConverterDialogTest {
+ protected:
+  QString PathOf(const std::filesystem::path& relative) const {
+    return QString::fromStdString((root() / relative).string());
+  }
+
+  // Drops the file's address on the middle of the widget, as the desktop delivers a drop
+  // from a file manager: to the window, which hands it to the widget under it.
+  void DropFile(QWidget& target, const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWindow* handle = window().windowHandle();
+    const QPointF at = target.mapTo(&window(), target.rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drop);
+  }
+};
+
+TEST_F(DesktopEdgesTest, LfTextFromAnotherProgramConvertsWithACrLfValue) {
+  // "\n" in a dictionary is CR LF: a pasted LF line break must match it.
+  WriteDictionary("join", "L1\\nL2\tjoined\n");
+  OpenWindow();
+  QApplication::clipboard()->setText(QStringLiteral("L1\nL2"));
+  window().sourcePane().setFocus();
+  QTest::keyClick(&window().sourcePane(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window().sourcePane().text(), "L1\r\nL2");
+  QTest::keyClick(&window().sourcePane(), Qt::Key_F5);
+  EXPECT_EQ(window().resultPane().text(), "joined");
+}
+
+TEST_F(DesktopEdgesTest, CopyResultOffersLfTextAndTheExactText) {
+  OpenWindow();
+  window().resultPane().setText("a\r\nlone\rcr\nlf\r\n");
+  window().actions().copyResult->trigger();
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), QStringLiteral("a\nlone\rcr\nlf\n"));
+  EXPECT_EQ(copied->data(QStringLiteral("application/x-vornel-text")),
+            QByteArray("a\r\nlone\rcr\nlf\r\n"));
+
+  window().sourcePane().setText("");
+  window().sourcePane().paste();
+  EXPECT_EQ(window().sourcePane().text(), "a\r\nlone\rcr\nlf\r\n");
+}
+
+TEST_F(DesktopEdgesTest, SaveWritesTheLineBreakOfTheOpenedFile) {
+  struct Case {
+    const char* name;
+    const char* opened;  // nullptr: no file opened since New
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"LF file", "x\ny\n", "a\nb\rc\n"},
+      {"CR LF file", "x\r\ny\r\n", "a\r\nb\rc\n"},
+      {"after New", nullptr, "a\nb\rc\n"},
+  };
+  OpenWindow();
+  for (const Case& c : cases) {
+    if (c.opened != nullptr) {
+      WriteFile("in.txt", c.opened);
+      window().OpenFile(PathOf("in.txt"));
+      EXPECT_EQ(window().sourcePane().text(), "x\r\ny\r\n") << c.name;
+    } else {
+      window().actions().newText->trigger();
+    }
+    window().resultPane().setText("a\r\nb\rc\n");
+    desktop_.saveChoice = PathOf("out.txt");
+    window().actions().saveText->trigger();
+    EXPECT_EQ(ReadFile("out.txt"), c.saved) << c.name;
+  }
+}
+
+TEST_F(DesktopEdgesTest, ADroppedFileOpensAsOpenDoes) {
+  WriteFile("dropped.txt", "from\na drop\n");
+  OpenWindow();
+  for (QWidget* target : {static_cast<QWidget*>(&window().sourcePane()),
+                          static_cast<QWidget*>(&window().resultPane()),
+                          static_cast<QWidget*>(&window().menuBar())}) {
+    window().sourcePane().setText("before");
+    DropFile(*target, PathOf("dropped.txt"));
+    EXPECT_EQ(window().sourcePane().text(), "from\r\na drop\r\n")
+        << target->metaObject()->className();
+  }
+  EXPECT_EQ(window().resultPane().text(), "");
+
+  window().sourcePane().setText("kept");
+  const auto boxes =
+      CloseBoxesDuring([&] { DropFile(window().sourcePane(), PathOf("missing.txt")); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(PathOf("missing.txt"))) << boxes[0].text.toStdString();
+  EXPECT_EQ(window().sourcePane().text(), "kept");
+}
+
+TEST_F(DesktopEdgesTest, TheFileNamedOnTheCommandLineOpensAtStart) {
+  WriteFile("named.txt", "named\n");
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(50, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<ConverterDialog*>(widget); dialog && dialog->isVisible()) {
+          shown = QString::fromStdString(dialog->sourcePane().text());
+          dialog->done(0);
+        }
+      }
+    });
+  });
+  ConverterApp().Run({QStringLiteral("vornelpad"), PathOf("named.txt")});
+  EXPECT_EQ(shown, QStringLiteral("named\r\n"));
+}
+
+TEST_F(DesktopEdgesTest, CtrlZUndoesNewAndConvertAgain) {
+  WriteDictionary("d", "a\tb\n");
+  OpenWindow();
+  window().sourcePane().setText("typed a");
+  QTest::keyClick(&window().sourcePane(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(window().sourcePane().text(), "");
+  window().sourcePane().setFocus();
+  QTest::keyClick(&window().sourcePane(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window().sourcePane().text(), "typed a");
+
+  QTest::keyClick(&window().sourcePane(), Qt::Key_F5);
+  ASSERT_EQ(window().resultPane().text(), "typed b");
+  window().actions().convertAgain->trigger();
+  EXPECT_EQ(window().sourcePane().text(), "typed b");
+  EXPECT_EQ(window().resultPane().text(), "");
+  QTest::keyClick(&window().sourcePane(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window().sourcePane().text(), "typed a");
+}
+
+TEST_F(DesktopEdgesTest, ClosingAsksFirstOnlyWhileTextIsUnkept) {
+  const QString no = QStringLiteral("いいえ");
+  const QString yes = QStringLiteral("はい");
+  OpenWindow();
+  QTest::keyClicks(&window().sourcePane(), QStringLiteral("typed"));
+  const struct {
+    const char* name;
+    std::function<void()> close;
+  } ways[] = {
+      {"Esc", [&] { QTest::keyClick(&window().dictionaryList(), Qt::Key_Escape); }},
+      {"Enter on the list", [&] { QTest::keyClick(&window().dictionaryList(), Qt::Key_Return); }},
+      {"close box", [&] { window().close(); }},
+      {"Exit", [&] { window().actions().quit->trigger(); }},
+  };
+  for (const auto& way : ways) {
+    const QStringList questions = AnswerDuring(no, way.close);
+    ASSERT_EQ(questions.size(), 1) << way.name;
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("終了しますか"))) << way.name;
+    EXPECT_TRUE(window().isVisible()) << way.name;
+    EXPECT_EQ(window().sourcePane().text(), "typed") << way.name;
+  }
+  EXPECT_EQ(AnswerDuring(yes, ways[0].close).size(), 1);
+  EXPECT_FALSE(window().isVisible());
+
+  // Saved, copied, opened or empty: nothing to lose, no question.
+  WriteFile("in.txt", "opened\n");
+  const struct {
+    const char* name;
+    std::function<void()> keep;
+  } kept[] = {
+      {"saved",
+       [&] {
+         desktop_.saveChoice = PathOf("out.txt");
+         window().actions().saveText->trigger();
+       }},
+      {"copied", [&] { window().actions().copyResult->trigger(); }},
+      {"opened", [&] { window().OpenFile(PathOf("in.txt")); }},
+      {"emptied", [&] { window().actions().newText->trigger(); }},
+  };
+  for (const auto& k : kept) {
+    OpenWindow();
+    if (std::string(k.name) != "opened") {
+      window().sourcePane().setText("source");
+      window().resultPane().setText("result");
+    }
+    k.keep();
+    EXPECT_TRUE(AnswerDuring(no, [&] { window().close(); }).isEmpty()) << k.name;
+    EXPECT_FALSE(window().isVisible()) << k.name;
+  }
+}
+
+TEST_F(DesktopEdgesTest, AnEscJustAfterAConversionDoesNotCloseTheWindow) {
+  WriteDictionary("d", "a\tb\n");
+  OpenWindow();
+  window().sourcePane().setText("a");
+  QTest::keyClick(&window().sourcePane(), Qt::Key_F5);
+  window().actions().copyResult->trigger();  // nothing left to lose
+  QTest::keyClick(&window().dictionaryList(), Qt::Key_Escape);
+  EXPECT_TRUE(window().isVisible());
+  QTest::qWait(1100);
+  QTest::keyClick(&window().dictionaryList(), Qt::Key_Escape);
+  EXPECT_FALSE(window().isVisible());
+}
+
+}  // namespace
+}  // namespace vornel::converter::testing
