@@ -92,7 +92,7 @@ bool NavFixture::setHtml(const QString& html, const QUrl& baseUrl) {
   return loaded.wait(kWaitMs) && loaded.last().value(0).toBool();
 }
 
-QString NavFixture::convertWith(const QString& dictionary) {
+QString NavFixture::convertWith(const QString& dictionary, int waitMs) {
   const QList<QListWidgetItem*> items = file1()->findItems(dictionary, Qt::MatchExactly);
   if (items.isEmpty()) {
     ADD_FAILURE() << "no dictionary " << dictionary.toStdString() << " in the list";
@@ -101,7 +101,7 @@ QString NavFixture::convertWith(const QString& dictionary) {
   file1()->setCurrentItem(items.first());
   menuAction("mnuReplace")->trigger();
   if (!QTest::qWaitFor([&] { return status() == ConvertedStatus() || status() == FailedStatus(); },
-                       kWaitMs)) {
+                       waitMs)) {
     ADD_FAILURE() << "Convert did not end; the status is " << status().toStdString();
   }
   return status();

@@ -53,7 +53,7 @@ class NavFixture {
   bool setHtml(const QString& html, const QUrl& baseUrl = QUrl("http://127.0.0.1:1/"));
 
   // Chooses the dictionary in the list, triggers Convert, and waits for its last status.
-  QString convertWith(const QString& dictionary);
+  QString convertWith(const QString& dictionary, int waitMs = kWaitMs);
 
   QString status() const;
   QListWidget* file1() const;

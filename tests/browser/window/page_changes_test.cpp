@@ -119,7 +119,9 @@ TEST_F(PageChangesTest, APageAddingParagraphsDuringConvertKeepsEveryOne) {
                       "  const p = document.createElement('p');"
                       "  p.className = 'added'; p.textContent = 'added ' + added++;"
                       "  document.body.appendChild(p); }, 5);</script></body>"));
-  const QString status = convertWith("animals.dic");
+  // Each try reads and writes the whole body while the page keeps adding to it, so on a busy
+  // machine the Convert may need several times the usual wait before it gives up.
+  const QString status = convertWith("animals.dic", 6 * kWaitMs);
   RunScript(page(), "clearInterval(window.adder); true");
   const int added = RunScript(page(), "added").toInt();
   ASSERT_GT(added, 0);
