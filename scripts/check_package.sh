@@ -57,7 +57,8 @@ listed=$(run "$root/usr/bin/vornel" --list) || fail "vornel --list failed"
 converted=$(printf 'ひらがな' | run "$root/usr/bin/vornel" hiragana-katakana) || true
 [ "$converted" = "ヒラガナ" ] || fail "vornel hiragana-katakana printed '$converted'"
 if [ "$mode" = install ]; then
-  version=$(run vornel --version) || true
+  # The first line names the program and its version; the licence follows.
+  version=$(run vornel --version | head -n 1) || true
   [ "$version" = "vornel $(dpkg-deb --field "$package" Version)" ] ||
     fail "vornel --version printed '$version', the package is $(dpkg-deb --field "$package" Version)"
 fi
