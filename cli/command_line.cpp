@@ -27,7 +27,7 @@ enum class OptionId {
   Version,
 };
 
-struct OptionSpec {
+struct OptionDefinition {
   OptionId id;
   std::string_view longName;  // without "--"
   char shortName;             // '\0' when there is none
@@ -35,7 +35,7 @@ struct OptionSpec {
 };
 
 // A new option is one row here, one case in Parser::Take and lines in the help texts.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionDefinition kOptions[] = {
     {OptionId::Reverse, "reverse", 'r', false},
     {OptionId::SelectionOrder, "selection-order", '\0', false},
     {OptionId::Forward, "forward", '\0', false},
@@ -62,8 +62,8 @@ bool IsStandalone(OptionId id) {
   return id == OptionId::List || id == OptionId::Help || id == OptionId::Version;
 }
 
-std::string LongForm(const OptionSpec& spec) {
-  return "--" + std::string(spec.longName);
+std::string LongForm(const OptionDefinition& option) {
+  return "--" + std::string(option.longName);
 }
 
 class Parser {
@@ -97,26 +97,26 @@ class Parser {
       inlineValue = argument.substr(2 + equals + 1);
       name = name.substr(0, equals);
     }
-    const OptionSpec* spec = FindLong(name);
-    if (spec == nullptr) return false;
-    const std::string shown = LongForm(*spec);
-    if (!spec->takesValue) {
+    const OptionDefinition* option = FindLong(name);
+    if (option == nullptr) return false;
+    const std::string shown = LongForm(*option);
+    if (!option->takesValue) {
       if (inlineValue) return Fail(MessageId::OptionTakesNoValue, {shown, argument});
-      return Take(*spec, shown, std::nullopt);
+      return Take(*option, shown, std::nullopt);
     }
-    return Take(*spec, shown, inlineValue ? inlineValue : NextArgument());
+    return Take(*option, shown, inlineValue ? inlineValue : NextArgument());
   }
 
   // "-ri", "-oFILE", "-o FILE": flags until one that takes a value, which takes the rest.
   bool TakeShortCluster(const std::string& argument) {
     for (std::size_t i = 1; i < argument.size(); ++i) {
-      const OptionSpec* spec = FindShort(argument[i]);
-      if (spec == nullptr) {
+      const OptionDefinition* option = FindShort(argument[i]);
+      if (option == nullptr) {
         return Fail(MessageId::UnknownOption, {"-" + std::string(1, argument[i])});
       }
       const std::string shown = "-" + std::string(1, argument[i]);
-      if (!spec->takesValue) {
-        if (!Take(*spec, shown, std::nullopt)) return false;
+      if (!option->takesValue) {
+        if (!Take(*option, shown, std::nullopt)) return false;
         continue;
       }
       std::optional<std::string> value;
@@ -125,24 +125,24 @@ class Parser {
       } else {
         value = NextArgument();
       }
-      return Take(*spec, shown, value);
+      return Take(*option, shown, value);
     }
     return true;
   }
 
   // An exact name, or the one option the name is a prefix of.
-  const OptionSpec* FindLong(std::string_view name) {
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.longName == name) return &spec;
+  const OptionDefinition* FindLong(std::string_view name) {
+    for (const OptionDefinition& option : kOptions) {
+      if (option.longName == name) return &option;
     }
-    const OptionSpec* found = nullptr;
+    const OptionDefinition* found = nullptr;
     std::string candidates;
     int matches = 0;
-    for (const OptionSpec& spec : kOptions) {
-      if (name.empty() || !spec.longName.starts_with(name)) continue;
+    for (const OptionDefinition& option : kOptions) {
+      if (name.empty() || !option.longName.starts_with(name)) continue;
       if (matches++ > 0) candidates += ", ";
-      candidates += LongForm(spec);
-      found = &spec;
+      candidates += LongForm(option);
+      found = &option;
     }
     if (matches > 1) {
       Fail(MessageId::AmbiguousOption, {"--" + std::string(name), candidates});
@@ -152,17 +152,17 @@ class Parser {
     return found;
   }
 
-  static const OptionSpec* FindShort(char name) {
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.shortName == name) return &spec;
+  static const OptionDefinition* FindShort(char name) {
+    for (const OptionDefinition& option : kOptions) {
+      if (option.shortName == name) return &option;
     }
     return nullptr;
   }
 
-  bool Take(const OptionSpec& spec, const std::string& shown,
+  bool Take(const OptionDefinition& option, const std::string& shown,
             const std::optional<std::string>& value) {
-    if (spec.takesValue && (!value || value->empty())) {
-      switch (spec.id) {
+    if (option.takesValue && (!value || value->empty())) {
+      switch (option.id) {
         case OptionId::Output:
           return Fail(MessageId::OptionNeedsFile, {shown});
         case OptionId::Dictionary:
@@ -171,10 +171,10 @@ class Parser {
           return Fail(MessageId::OptionNeedsEncoding, {shown});
       }
     }
-    if (IsStandalone(spec.id)) standaloneName_ = shown;
-    if (IsOrder(spec.id)) return TakeOrder(spec.id, shown);
+    if (IsStandalone(option.id)) standaloneName_ = shown;
+    if (IsOrder(option.id)) return TakeOrder(option.id, shown);
 
-    switch (spec.id) {
+    switch (option.id) {
       case OptionId::BrowserRules:
         if (options_.browserRules) return Fail(MessageId::OptionGivenTwice, {shown});
         options_.browserRules = true;
