@@ -7,6 +7,8 @@
 # The probe (tests/install/list_probe.cpp) lets a window program write its dictionary list.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/window_lists.sh
+source "$source_dir/scripts/lib/window_lists.sh"
 build=$(cd "$1" && pwd)
 probe=$(realpath "$2")
 
@@ -79,20 +81,7 @@ converted=$(printf 'ひら' | run "$prefix/bin/vornel" hiragana-katakana)
 rm -r "$start/dic"
 with_mine=$(printf '%s\nmine\n' "$samples" | LC_ALL=C sort -f)
 
-for program in vornelpad vornelnav; do
-  expected=$with_mine
-  [ "$program" = vornelnav ] && expected=$(printf '%s\n' "$with_mine" | sed 's/$/.dic/')
-  status=0
-  run QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" VORNEL_PROBE_OUTPUT="$work/$program.list" \
-    timeout 90 "$prefix/bin/$program" >"$work/$program.log" 2>&1 || status=$?
-  if ((status != 0)); then
-    cat "$work/$program.log" >&2
-    fail "installed $program ended with status $status before showing its list"
-    continue
-  fi
-  listed=$(cat "$work/$program.list")
-  [ "$listed" = "$expected" ] || fail "installed $program lists '$listed', expected '$expected'"
-done
+check_window_lists "$prefix/bin" "$with_mine" installed
 
 if ((failures > 0)); then
   echo "$failures check(s) of the installed programs failed" >&2

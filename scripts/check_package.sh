@@ -8,6 +8,8 @@
 #   scripts/check_package.sh BUILD_DIR LIST_PROBE_LIBRARY [--extract-only]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/window_lists.sh
+source "$source_dir/scripts/lib/window_lists.sh"
 build=$(cd "$1" && pwd)
 probe=$(realpath "$2")
 mode=install
@@ -63,20 +65,7 @@ if [ "$mode" = install ]; then
     fail "vornel --version printed '$version', the package is $(dpkg-deb --field "$package" Version)"
 fi
 
-for program in vornelpad vornelnav; do
-  expected=$samples
-  [ "$program" = vornelnav ] && expected=$(printf '%s\n' "$samples" | sed 's/$/.dic/')
-  status=0
-  run QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" VORNEL_PROBE_OUTPUT="$work/$program.list" \
-    timeout 90 "$root/usr/bin/$program" >"$work/$program.log" 2>&1 || status=$?
-  if ((status != 0)); then
-    cat "$work/$program.log" >&2
-    fail "packaged $program ended with status $status before showing its list"
-    continue
-  fi
-  listed=$(cat "$work/$program.list")
-  [ "$listed" = "$expected" ] || fail "packaged $program lists '$listed', expected '$expected'"
-done
+check_window_lists "$root/usr/bin" "$samples" packaged
 
 if ((failures > 0)); then
   echo "$failures check(s) of the package failed" >&2
