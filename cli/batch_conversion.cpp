@@ -83,22 +83,9 @@ std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pai
   return {};
 }
 
-void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order,
-                    std::vector<std::size_t>* counts) {
-  switch (order) {
-    case ConversionOrder::Forward:
-      counts ? converter::ConvertForward(text, pairs, *counts)
-             : converter::ConvertForward(text, pairs);
-      return;
-    case ConversionOrder::Reverse:
-      counts ? converter::ConvertReverse(text, pairs, *counts)
-             : converter::ConvertReverse(text, pairs);
-      return;
-    case ConversionOrder::Selection:
-      counts ? converter::ConvertSelectionText(text, pairs, *counts)
-             : converter::ConvertSelectionText(text, pairs);
-      return;
-  }
+// Which pair rule n of an order applies: the reverse order takes the last pair first.
+std::size_t PairOfRule(std::size_t rule, std::size_t ruleCount, ConversionOrder order) {
+  return order == ConversionOrder::Reverse ? ruleCount - 1 - rule : rule;
 }
 
 struct DictionaryChain::Link {
@@ -108,11 +95,13 @@ struct DictionaryChain::Link {
   converter::PairList pairs;
   browser::Pairs browserPairs;
   std::vector<std::size_t> counts;  // per pair, added up over every text
-  std::vector<std::size_t> scratchCounts;
-  // Without statistics the rules are prepared once for all inputs: with many small files,
-  // building the key index for each would cost more than converting them.
+  std::vector<std::size_t> ruleCounts;
+  // The rules are prepared once for all inputs: with many small files, building the key
+  // index for each would cost more than converting them.
   std::vector<replacement::Rule<char>> rules;
   std::unique_ptr<replacement::PreparedRules<char>> prepared;
+  std::vector<replacement::Rule<char16_t>> browserRuleList;
+  std::unique_ptr<replacement::PreparedRules<char16_t>> browserPrepared;
 };
 
 DictionaryChain::DictionaryChain(const CommandLineOptions& options,
@@ -128,12 +117,15 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
       if (auto failure = browser::ReadDictionary(link.path, link.browserPairs, {}, encoding)) {
         throw BrowserDictionaryError(failure->reason);
       }
+      link.browserRuleList = browser::RulesOf(link.browserPairs);
+      link.browserPrepared =
+          std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
+      keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
     } else {
       converter::LoadDictionary(link.pairs, link.path, encoding);
-      if (!counting_) {
-        link.rules = RulesInOrder(link.pairs, link.order);
-        link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
-      }
+      link.rules = RulesInOrder(link.pairs, link.order);
+      link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
+      keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
     }
   }
 }
@@ -142,22 +134,21 @@ DictionaryChain::~DictionaryChain() = default;
 
 void DictionaryChain::Apply(std::string& text) {
   for (Link& link : links_) {
-    std::vector<std::size_t>* counts = counting_ ? &link.scratchCounts : nullptr;
+    replacement::EngineOptions options;
+    options.replacementCounts = counting_ ? &link.ruleCounts : nullptr;
     if (link.browserRules) {
       std::u16string html = platform::Utf8ToUtf16(text);
-      browser::ApplyPairs(html, link.browserPairs, counts);
+      replacement::ApplyRules(html, *link.browserPrepared, nullptr, options);
       text = platform::Utf16ToUtf8(html);
-    } else if (link.prepared) {
-      replacement::ApplyRules(text, *link.prepared);
     } else {
-      ConvertInOrder(text, link.pairs, link.order, counts);
+      replacement::ApplyRules(text, *link.prepared, nullptr, options);
     }
     if (!counting_) continue;
-    if (link.counts.size() < link.scratchCounts.size()) {
-      link.counts.resize(link.scratchCounts.size(), 0);
-    }
-    for (std::size_t i = 0; i < link.scratchCounts.size(); ++i) {
-      link.counts[i] += link.scratchCounts[i];
+    const std::size_t ruleCount = link.ruleCounts.size();
+    link.counts.resize(ruleCount, 0);
+    const ConversionOrder order = link.browserRules ? ConversionOrder::Forward : link.order;
+    for (std::size_t rule = 0; rule < ruleCount; ++rule) {
+      link.counts[PairOfRule(rule, ruleCount, order)] += link.ruleCounts[rule];
     }
   }
 }

@@ -45,11 +45,6 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
 std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
                                                   ConversionOrder order);
 
-// Converts the text in place by one of the three orders. When counts is given, counts[i] is
-// set to how many times pair i replaced something.
-void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order,
-                    std::vector<std::size_t>* counts = nullptr);
-
 // The dictionaries of a run, loaded once and applied one after another to each text.
 class DictionaryChain {
  public:
@@ -65,6 +60,10 @@ class DictionaryChain {
   // Converts one decoded text through every dictionary in order.
   void Apply(std::string& text);
 
+  // True when no key of any dictionary holds a line feed: a text can then be converted in
+  // pieces cut after line feeds, with the same result as converted whole.
+  bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
+
   // The statistics lines for --stats: for each pair that replaced anything,
   // "FILE:LINE: KEY -> VALUE: COUNT", then the total (in the process's language).
   std::string StatisticsText() const;
@@ -74,6 +73,7 @@ class DictionaryChain {
   std::vector<Link> links_;
   platform::TextEncoding encoding_;
   bool counting_;
+  bool keysHoldNoLineFeed_ = true;
 };
 
 // Loads the dictionaries, then reads each input file whole (standard input when there are
