@@ -179,6 +179,8 @@ def main():
     cases = [
         Case("8 MB text, 5000 pairs, 5% present", data("text8.txt"), data("pairs5000.dic"),
              target=100),
+        Case("8 MB text, 5000 pairs, 5% present, --stats", data("text8.txt"),
+             data("pairs5000.dic"), ["--stats"], peer_runs=0, target=None),
         Case("8 MB text, 500 pairs, 5% present", data("text8b.txt"), data("pairs500.dic"),
              target=20),
         Case("8 MB text, 500 pairs, all present", data("text8c.txt"), data("pairs500all.dic")),
@@ -372,6 +374,11 @@ def main():
         growth = large.cpu["vornel"] / cases[0].cpu["vornel"]
         extra_targets[large] = (f"64 MB / 8 MB processor time = {growth:.1f} <= 8.5",
                                 growth <= 8.5)
+    plain, counted = cases[0], cases[1]
+    if plain.name.startswith("8 MB text, 5000") and counted.name.endswith("--stats"):
+        extra = counted.cpu["vornel"] / plain.cpu["vornel"]
+        extra_targets[counted] = (f"--stats / plain processor time = {extra:.2f} <= 1.05",
+                                  extra <= 1.05)
     if one_core in cases and two_cores in cases:
         speedup = one_core.times["vornel"] / two_cores.times["vornel"]
         extra_targets[two_cores] = (f"one core / two cores = {speedup:.2f} >= 1.6",

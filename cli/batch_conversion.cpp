@@ -1,5 +1,6 @@
 #include "cli/batch_conversion.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "cli/messages.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
+#include "platform/file_byte_reader.h"
+#include "platform/file_error.h"
+#include "platform/stream_decoder.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
 #include "replacement/apply_rules.h"
@@ -22,23 +26,58 @@ namespace vornel::cli {
 
 namespace {
 
-std::string ReadStandardInput(std::istream& input, const platform::TextEncoding& encoding) {
-  // Read in large blocks: a character at a time costs more than the whole conversion.
-  std::string bytes;
-  std::vector<char> block(std::size_t{1} << 16);
-  for (;;) {
-    input.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const std::streamsize count = input.gcount();
-    if (count > 0) bytes.append(block.data(), static_cast<std::size_t>(count));
-    if (!input) break;
-  }
-  if (input.bad()) {
-    throw RunError(std::string(kStandardInputName) + ": 読み込みに失敗しました。");
-  }
-  try {
-    return platform::DecodeText(bytes, encoding);
-  } catch (const platform::DecodeError& error) {
-    throw RunError(std::string(kStandardInputName) + ": " + platform::DecodeErrorReason(error));
+// A text is converted in pieces of about this many bytes, each ending after a line feed, when
+// the dictionaries allow it: memory then stays bounded on any input, and output can begin
+// before the input has ended. A piece is large enough for both cores to share its work.
+constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+// The output is held back until it passes this size, so that a run failing early writes
+// nothing at all.
+constexpr std::size_t kHeldOutputBytes = std::size_t{8} << 20;
+
+// Appends up to count bytes of the input to bytes; returns how many came (0 at its end).
+using ReadFn = std::function<std::size_t(std::string& bytes, std::size_t count)>;
+
+// Converts one input piece by piece (see kPieceBytes), or whole when a key holds a line feed.
+// decodeFailure turns a reading failure's reason into the error to throw.
+template <typename DecodeFailure>
+void ConvertInPieces(const ReadFn& read, const platform::TextEncoding& encoding,
+                     platform::CodePage outputCodePage, const std::string& inputName,
+                     DictionaryChain& chain, HeldOutput& output, DecodeFailure decodeFailure) {
+  platform::StreamDecoder decoder(encoding);
+  const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
+  std::string pending;
+  bool ended = false;
+  while (!ended) {
+    // Read a piece's worth, and on while no line feed ends a piece (one long line).
+    std::size_t cut = std::string::npos;
+    for (std::size_t wanted = kPieceBytes; !ended;) {
+      while (!ended && pending.size() < wanted) {
+        ended = read(pending, wanted - pending.size()) == 0;
+      }
+      if (ended) break;
+      const std::size_t lineFeed = cutAtLineFeeds ? pending.rfind('\n') : std::string::npos;
+      if (lineFeed != std::string::npos) {
+        cut = lineFeed + 1;
+        break;
+      }
+      wanted = pending.size() + kPieceBytes;
+    }
+    std::string piece;
+    if (ended) {
+      piece = std::move(pending);
+    } else {
+      piece.assign(pending, 0, cut);
+      pending.erase(0, cut);
+    }
+    if (piece.empty()) break;
+    std::string text;
+    try {
+      text = decoder.Decode(std::move(piece));
+    } catch (const platform::DecodeError& error) {
+      decodeFailure(platform::DecodeErrorReason(error));
+    }
+    chain.Apply(text);
+    output.Add(EncodeForOutput(std::move(text), outputCodePage, inputName));
   }
 }
 
@@ -183,8 +222,8 @@ std::string DictionaryChain::StatisticsText() const {
   return text;
 }
 
-std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                          std::string* statistics) {
+void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
+                   const HeldOutput::WriteFn& write, std::string* statistics) {
   const RunEncodings encodings = EncodingsFor(options);
   DictionaryChain chain(options, encodings.dictionary, statistics != nullptr);
   const platform::CodePage outputCodePage = encodings.output.value_or(platform::SystemCodePage());
@@ -192,24 +231,34 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
   std::vector<std::string> inputs = options.inputFiles;
   if (inputs.empty()) inputs.emplace_back("-");
 
-  std::string output;
+  HeldOutput output(write, kHeldOutputBytes);
   for (const std::string& input : inputs) {
-    const bool fromStandardInput = input == "-";
-    std::string text = fromStandardInput ? ReadStandardInput(standardInput, encodings.input)
-                                         : platform::ReadTextFile(input, encodings.input);
-    chain.Apply(text);
-    std::string encoded =
-        EncodeForOutput(std::move(text), outputCodePage,
-                        fromStandardInput ? std::string(kStandardInputName) : input);
-    // One input (the usual case) is handed over whole instead of copied once more.
-    if (output.empty()) {
-      output = std::move(encoded);
+    if (input == "-") {
+      const ReadFn read = [&](std::string& bytes, std::size_t count) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + count);
+        standardInput.read(bytes.data() + start, static_cast<std::streamsize>(count));
+        bytes.resize(start + static_cast<std::size_t>(standardInput.gcount()));
+        if (standardInput.bad()) {
+          throw RunError(std::string(kStandardInputName) + ": 読み込みに失敗しました。");
+        }
+        return bytes.size() - start;
+      };
+      ConvertInPieces(read, encodings.input, outputCodePage, kStandardInputName, chain, output,
+                      [](const std::string& reason) {
+                        throw RunError(std::string(kStandardInputName) + ": " + reason);
+                      });
     } else {
-      output += encoded;
+      platform::FileByteReader reader(input);
+      const ReadFn read = [&](std::string& bytes, std::size_t count) {
+        return reader.ReadInto(bytes, count);
+      };
+      ConvertInPieces(read, encodings.input, outputCodePage, input, chain, output,
+                      [&](const std::string& reason) { throw platform::FileError(input, reason); });
     }
   }
+  output.Finish();
   if (statistics != nullptr) *statistics = chain.StatisticsText();
-  return output;
 }
 
 }  // namespace vornel::cli

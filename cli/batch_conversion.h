@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/held_output.h"
 #include "converter/engine/pair_list.h"
 #include "platform/code_page.h"
 #include "replacement/rule.h"
@@ -76,13 +77,15 @@ class DictionaryChain {
   bool keysHoldNoLineFeed_ = true;
 };
 
-// Loads the dictionaries, then reads each input file whole (standard input when there are
-// none, or for "-"), converts each on its own and encodes it for output. Returns the bytes
-// of all outputs in order; writes nothing itself. Throws platform::FileError when a
-// dictionary or an input cannot be read, RunError when standard input cannot be read or
-// decoded or a converted character cannot be encoded. With --stats, statistics receives the
-// statistics text.
-std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                          std::string* statistics = nullptr);
+// Loads the dictionaries, then reads each input file (standard input when there are none, or
+// for "-"), converts each on its own and passes the encoded result to write, in order. When
+// no key holds a line feed, an input is read and converted in pieces that end after a line
+// feed, so that memory stays bounded on any input; the first 8 MiB of output are held back,
+// so that a run failing early writes nothing, and write gets the rest as it comes. Throws
+// platform::FileError when a dictionary or an input cannot be read, RunError when standard
+// input cannot be read or decoded or a converted character cannot be encoded. With --stats,
+// statistics receives the statistics text.
+void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
+                   const HeldOutput::WriteFn& write, std::string* statistics = nullptr);
 
 }  // namespace vornel::cli

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "cli/batch_conversion.h"
 #include "cli/browser_rules.h"
@@ -14,6 +16,7 @@
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
 #include "platform/file_error.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 #include "vornel_version.h"
 
@@ -28,7 +31,7 @@ constexpr const char* kUnexpectedFailureText = "処理を中断しました。";
 // Writes to standard output (or the stream standing for it) and reports a failed write,
 // such as a full disk, instead of claiming success. A stream that throws FileError for its
 // failures (as vornel's own standard output does) gives the reason too.
-void WriteAll(std::ostream& output, const std::string& bytes) {
+void WriteAll(std::ostream& output, std::string_view bytes) {
   output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   output.flush();
   if (!output) {
@@ -93,11 +96,18 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
         if (options.stats) messages.Raw(statistics);
         return allConverted ? kExitSuccess : kExitFailure;
       }
-      const std::string converted = ConvertInputs(options, input, wantedStatistics);
+      // The output file is opened only when the first bytes are ready, so that a run that
+      // fails on its dictionary or first input names that, not the output.
+      std::optional<platform::FileReplacement> outputFile;
+      const auto write = [&](std::string_view bytes) {
+        if (!options.outputFile) return WriteAll(output, bytes);
+        if (!outputFile) outputFile.emplace(*options.outputFile);
+        outputFile->Write(bytes);
+      };
+      ConvertInputs(options, input, write, wantedStatistics);
       if (options.outputFile) {
-        platform::WriteFileReplacing(*options.outputFile, converted);
-      } else {
-        WriteAll(output, converted);
+        if (!outputFile) outputFile.emplace(*options.outputFile);
+        outputFile->Commit();
       }
       if (options.stats) messages.Raw(statistics);
       return kExitSuccess;
@@ -129,8 +139,8 @@ int RunVornel(const std::vector<std::string>& arguments, std::istream& input, st
   } catch (const RunError& error) {
     reportFailure(error.what());
   } catch (const std::bad_alloc&) {
-    // Nothing was written: the output is replaced (or standard output written) only after
-    // every conversion succeeded.
+    // An output file keeps its old contents, and standard output got nothing unless the
+    // output had passed the size that is held back.
     reportFailure(kOutOfMemoryText);
   } catch (const std::exception& error) {
     // Such as a thread the system could not start: still a clear failure, never an abort.
