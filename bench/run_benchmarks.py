@@ -357,6 +357,22 @@ def main():
         if not case.identical:
             failures.append(f"{case.name}: outputs differ")
 
+    # 1 GB through a pipe: the dense kana text 128 times, fed by a shell loop, so that no
+    # file of that size is needed. Peak memory of vornel alone.
+    stream = None
+    if not args.skip_large and not args.only:
+        print("[stream] 1 GB of dense kana through a pipe", file=sys.stderr, flush=True)
+        feed = f"for i in $(seq 128); do cat {shell_quote(kana_text)}; done"
+        timed = (f"{feed} | /usr/bin/time -f '%M %e %U %S' {shell_quote(vornel)} "
+                 f"{shell_quote(os.path.join(ROOT, 'dic', 'hiragana-katakana.dic'))} > /dev/null")
+        fields = run(["bash", "-c", timed], capture_output=True,
+                     text=True).stderr.strip().splitlines()[-1].split()
+        stream = {"memory_kb": int(fields[0]), "wall": float(fields[1]),
+                  "cpu": float(fields[2]) + float(fields[3]),
+                  "bytes": 128 * os.path.getsize(kana_text),
+                  "dictionary": os.path.getsize(os.path.join(ROOT, "dic",
+                                                             "hiragana-katakana.dic"))}
+
     print("[page] browser page conversion, 2 MB body, 5000 pairs", file=sys.stderr, flush=True)
     page_fields = dict(field.split("=", 1) for field in
                        run([page_bench, "2000000", "5000", "0.05", "5", "1"],
@@ -424,6 +440,15 @@ def main():
             verdict += " (outputs differ)"
         cells.append(verdict)
         print("| " + " | ".join(cells) + " |")
+    if stream is not None:
+        limit_kb = 64 * 1000 + stream["dictionary"] / 1000
+        stream_holds = stream["memory_kb"] <= limit_kb
+        if not stream_holds:
+            failures.append("1 GB through a pipe: peak memory above 64 MB plus the dictionary")
+        print(f"| {stream['bytes'] / MB / 1000:.1f} GB of dense kana through a pipe"
+              f" | {stream['cpu']:.1f} s ({stream['wall']:.1f} s) | - | - | - |"
+              f" {stream['memory_kb'] / 1000:.0f} MB | peak memory <= 64 MB + dictionary |"
+              f" {'yes' if stream_holds else 'NO'} |")
     page_ratio = float(page_fields["ratio"])
     page_holds = page_ratio >= 50 and page_fields["identical"] == "yes"
     if not page_holds:

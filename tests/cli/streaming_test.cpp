@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -213,6 +214,24 @@ TEST_F(StreamingTest, OutputBeginsBeforeTheInputEnds) {
   convertedLine += "\n";
   EXPECT_EQ(received.size(), written);
   EXPECT_EQ(received.substr(0, convertedLine.size()), convertedLine);
+}
+
+// The README's example for GNU parallel: blocks of whole lines converted on every core, kept
+// in order, give the result of one run.
+TEST_F(StreamingTest, GnuParallelPipeGivesTheResultOfOneRun) {
+  ASSERT_EQ(std::system("command -v parallel >/dev/null"), 0)
+      << "GNU parallel is missing (scripts/setup.sh installs it)";
+  folder_.Write("dic/kana.dic", "か\tカ\nな\\r\t<CR>\nカな\tKANA\n");
+  const std::string text = LargeText();
+  folder_.Write("large.txt", text);
+  const std::string folder = folder_.path().string();
+  const std::string command = "cd '" + folder + "' && parallel --will-cite --pipe -k --block 1M '" +
+                              VORNEL_CLI_PATH + "' kana < large.txt > parallel.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const VornelOutcome single = Run({"kana", "large.txt"});
+  EXPECT_EQ(single.exitStatus, 0) << single.standardError;
+  EXPECT_TRUE(folder_.Read("parallel.txt") == single.standardOutput);
+  EXPECT_NE(single.standardOutput, text);
 }
 
 }  // namespace
