@@ -1,11 +1,13 @@
 #include "cli/batch_conversion.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "browser/engine/apply_pairs.h"
+#include "common/memory_prefault.h"
 #include "browser/engine/dictionary_reader.h"
 #include "browser/engine/pairs.h"
 #include "cli/browser_rules.h"
@@ -26,10 +28,13 @@ namespace vornel::cli {
 
 namespace {
 
-// A text is converted in pieces of about this many bytes, each ending after a line feed, when
-// the dictionaries allow it: memory then stays bounded on any input, and output can begin
-// before the input has ended. A piece is large enough for both cores to share its work.
+// A text is converted in pieces that end after a line feed when the dictionaries allow it:
+// memory then stays bounded on any input, and output can begin before the input has ended.
+// The first piece may be larger, so that the usual file is converted whole in one piece;
+// each piece is large enough for both cores to share its work.
+constexpr std::size_t kFirstPieceBytes = std::size_t{12} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+constexpr std::size_t kReadStepBytes = std::size_t{1} << 20;
 // The output is held back until it passes this size, so that a run failing early writes
 // nothing at all.
 constexpr std::size_t kHeldOutputBytes = std::size_t{8} << 20;
@@ -39,20 +44,27 @@ using ReadFn = std::function<std::size_t(std::string& bytes, std::size_t count)>
 
 // Converts one input piece by piece (see kPieceBytes), or whole when a key holds a line feed.
 // decodeFailure turns a reading failure's reason into the error to throw.
+// sizeHint: how many bytes the input is expected to hold (0 when unknown), so that the first
+// piece's buffer is allocated once at its size.
 template <typename DecodeFailure>
-void ConvertInPieces(const ReadFn& read, const platform::TextEncoding& encoding,
-                     platform::CodePage outputCodePage, const std::string& inputName,
-                     DictionaryChain& chain, HeldOutput& output, DecodeFailure decodeFailure) {
+void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
+                     const platform::TextEncoding& encoding, platform::CodePage outputCodePage,
+                     const std::string& inputName, DictionaryChain& chain, HeldOutput& output,
+                     DecodeFailure decodeFailure) {
   platform::StreamDecoder decoder(encoding);
   const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
   std::string pending;
+  pending.reserve(std::min(sizeHint, kFirstPieceBytes) + 1);
+  PrefaultForWriting(pending.data(), pending.capacity());
   bool ended = false;
+  bool first = true;
   while (!ended) {
     // Read a piece's worth, and on while no line feed ends a piece (one long line).
     std::size_t cut = std::string::npos;
-    for (std::size_t wanted = kPieceBytes; !ended;) {
+    for (std::size_t wanted = first ? kFirstPieceBytes : kPieceBytes; !ended;) {
+      // In steps, so that a buffer is never filled with zeros far ahead of the bytes.
       while (!ended && pending.size() < wanted) {
-        ended = read(pending, wanted - pending.size()) == 0;
+        ended = read(pending, std::min(wanted - pending.size(), kReadStepBytes)) == 0;
       }
       if (ended) break;
       const std::size_t lineFeed = cutAtLineFeeds ? pending.rfind('\n') : std::string::npos;
@@ -62,12 +74,13 @@ void ConvertInPieces(const ReadFn& read, const platform::TextEncoding& encoding,
       }
       wanted = pending.size() + kPieceBytes;
     }
-    std::string piece;
-    if (ended) {
-      piece = std::move(pending);
-    } else {
-      piece.assign(pending, 0, cut);
-      pending.erase(0, cut);
+    first = false;
+    // The piece keeps the buffer; only the short rest after the cut is copied.
+    std::string piece = std::move(pending);
+    pending = std::string();
+    if (!ended) {
+      pending.assign(piece, cut, std::string::npos);
+      piece.resize(cut);
     }
     if (piece.empty()) break;
     std::string text;
@@ -244,7 +257,9 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
         }
         return bytes.size() - start;
       };
-      ConvertInPieces(read, encodings.input, outputCodePage, kStandardInputName, chain, output,
+      const std::streamsize available = standardInput.rdbuf()->in_avail();
+      ConvertInPieces(read, available > 0 ? static_cast<std::size_t>(available) : 0,
+                      encodings.input, outputCodePage, kStandardInputName, chain, output,
                       [](const std::string& reason) {
                         throw RunError(std::string(kStandardInputName) + ": " + reason);
                       });
@@ -253,7 +268,8 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
       const ReadFn read = [&](std::string& bytes, std::size_t count) {
         return reader.ReadInto(bytes, count);
       };
-      ConvertInPieces(read, encodings.input, outputCodePage, input, chain, output,
+      ConvertInPieces(read, reader.SizeHint().value_or(0), encodings.input, outputCodePage, input,
+                      chain, output,
                       [&](const std::string& reason) { throw platform::FileError(input, reason); });
     }
   }
