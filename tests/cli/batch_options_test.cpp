@@ -2,6 +2,7 @@
 // --in-place, separate encodings for dictionary, input and output, and "NAME.dic" found in dic/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -229,10 +230,18 @@ TEST_F(BatchOptionsTest, InPlaceConvertsEachFileOnItsOwnAndLeavesAFailedOneUntou
        "\xA4\xCB\xA4\xE3\xA4\xCB\xA4\xE3\r\n",
        "\xA4\xCB\xA4\xE3\xA4\xF3\xA1\xA3\n"},
   };
-  if (::geteuid() != 0) {
-    failures.push_back({"read-only", {}, "な", "third.txt"});
-  } else {
-    std::cout << "[ SKIPPED  ] the read-only file case: root may replace a read-only file\n";
+  failures.push_back({"read-only", {}, "な", "third.txt"});
+  // Root may replace a read-only file: as root, the runs are made as the user nobody, who
+  // owns the files, with a copy of the binary that nobody may run.
+  constexpr unsigned kNobody = 65534;
+  const TemporaryFolder programFolder;
+  VornelRun run;
+  run.workingDirectory = folder_.path();
+  if (::geteuid() == 0) {
+    run.user = kNobody;
+    run.program = programFolder.path() / "converter";
+    std::filesystem::copy_file(VORNEL_CLI_PATH, *run.program);
+    ASSERT_EQ(::chmod(programFolder.path().c_str(), 0755), 0);
   }
   for (const Failure& failure : failures) {
     folder_.Write("first.txt", "なな\r\n");
@@ -242,9 +251,15 @@ TEST_F(BatchOptionsTest, InPlaceConvertsEachFileOnItsOwnAndLeavesAFailedOneUntou
       std::filesystem::permissions(folder_.path() / "third.txt",
                                    std::filesystem::perms::owner_read);
     }
+    if (run.user) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path())) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), *run.user, *run.user), 0);
+      }
+      ASSERT_EQ(::chown(folder_.path().c_str(), *run.user, *run.user), 0);
+    }
     std::vector<std::string> arguments = failure.options;
     arguments.insert(arguments.end(), {"-i", "neko", "first.txt", "third.txt", "second.txt"});
-    const VornelOutcome outcome = Run(arguments);
+    const VornelOutcome outcome = RunVornelBinary(arguments, run);
     EXPECT_EQ(outcome.exitStatus, 1) << failure.name;
     EXPECT_THAT(outcome.standardError, HasSubstr("third.txt")) << failure.name;
     EXPECT_THAT(outcome.standardError, HasSubstr(failure.reason)) << failure.name;
