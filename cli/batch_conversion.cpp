@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "browser/engine/apply_pairs.h"
-#include "common/memory_prefault.h"
 #include "browser/engine/dictionary_reader.h"
 #include "browser/engine/pairs.h"
 #include "cli/browser_rules.h"
@@ -15,6 +14,7 @@
 #include "cli/dictionary_lines.h"
 #include "cli/locale_text.h"
 #include "cli/messages.h"
+#include "common/memory_prefault.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
 #include "platform/file_byte_reader.h"
@@ -110,7 +110,8 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
   try {
     return platform::EncodeFromUtf8(text, codePage);
   } catch (const platform::EncodeError& error) {
-    throw RunError(inputName + ": 変換結果の" + platform::EncodeErrorReason(error));
+    throw RunError(inputName + ": " +
+                   Text(MessageId::ConvertedTextUnwritable, {platform::EncodeErrorReason(error)}));
   }
 }
 
@@ -253,15 +254,15 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
         standardInput.read(bytes.data() + start, static_cast<std::streamsize>(count));
         bytes.resize(start + static_cast<std::size_t>(standardInput.gcount()));
         if (standardInput.bad()) {
-          throw RunError(std::string(kStandardInputName) + ": 読み込みに失敗しました。");
+          throw RunError(Text(MessageId::StandardInput) + ": " + Text(MessageId::ReadFailed));
         }
         return bytes.size() - start;
       };
       const std::streamsize available = standardInput.rdbuf()->in_avail();
       ConvertInPieces(read, available > 0 ? static_cast<std::size_t>(available) : 0,
-                      encodings.input, outputCodePage, kStandardInputName, chain, output,
-                      [](const std::string& reason) {
-                        throw RunError(std::string(kStandardInputName) + ": " + reason);
+                      encodings.input, outputCodePage, Text(MessageId::StandardInput), chain,
+                      output, [](const std::string& reason) {
+                        throw RunError(Text(MessageId::StandardInput) + ": " + reason);
                       });
     } else {
       platform::FileByteReader reader(input);

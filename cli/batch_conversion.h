@@ -22,10 +22,6 @@ class RunError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How standard input is named in messages.
-inline constexpr const char* kStandardInputName = "標準入力";
-inline constexpr const char* kStandardOutputName = "標準出力";
-
 // The code pages of one run: --dictionary-encoding, --from-encoding and --to-encoding, each
 // falling back to --encoding and then to the system's (with its CP932 fallback for reading).
 struct RunEncodings {

@@ -16,6 +16,7 @@
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
 #include "platform/file_error.h"
+#include "platform/message_language.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
 #include "vornel_version.h"
@@ -25,8 +26,6 @@ namespace vornel::cli {
 namespace {
 
 constexpr const char* kProgramName = "vornel";
-constexpr const char* kOutOfMemoryText = "メモリが足りないため処理を中断しました。";
-constexpr const char* kUnexpectedFailureText = "処理を中断しました。";
 
 // Writes to standard output (or the stream standing for it) and reports a failed write,
 // such as a full disk, instead of claiming success. A stream that throws FileError for its
@@ -121,6 +120,10 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
 int RunVornel(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
               std::ostream& errors) {
   MessageStream messages(errors);
+  // The platform's texts (file-system reasons, reading failures) in vornel's language.
+  platform::SetMessageLanguage(ProcessLanguage() == Language::English
+                                   ? platform::MessageLanguage::English
+                                   : platform::MessageLanguage::Japanese);
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.options) {
     messages.Line(parsed.error);
@@ -141,10 +144,10 @@ int RunVornel(const std::vector<std::string>& arguments, std::istream& input, st
   } catch (const std::bad_alloc&) {
     // An output file keeps its old contents, and standard output got nothing unless the
     // output had passed the size that is held back.
-    reportFailure(kOutOfMemoryText);
+    reportFailure(Text(MessageId::OutOfMemory));
   } catch (const std::exception& error) {
     // Such as a thread the system could not start: still a clear failure, never an abort.
-    reportFailure(std::string(kUnexpectedFailureText) + " (" + error.what() + ")");
+    reportFailure(Text(MessageId::Stopped) + " (" + error.what() + ")");
   }
   return kExitFailure;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_error.h"
+#include "platform/message_language.h"
 #include "platform/text_file.h"
 
 namespace vornel::platform {
@@ -23,8 +24,10 @@ FileByteReader::FileByteReader(const std::filesystem::path& path) : path_(path) 
     // Linux opens a folder for reading; the read would fail later, so fail the open instead.
     if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
     if (regularOnly && !S_ISREG(status.st_mode)) {
-      throw FileError(path,
-                      "通常のファイルではない (名前付きパイプやデバイスなど) ため開けません。");
+      throw FileError(
+          path, Localized("通常のファイルではない (名前付きパイプやデバイスなど) ため開けません。",
+                          "it is not a regular file (a named pipe, a device...), so it is not "
+                          "opened"));
     }
     if (regularOnly) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(status.st_mode)) sizeHint_ = static_cast<std::size_t>(status.st_size);

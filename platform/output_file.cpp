@@ -10,6 +10,7 @@
 
 #include "platform/file_error.h"
 #include "platform/interrupt_cleanup.h"
+#include "platform/message_language.h"
 
 namespace vornel::platform {
 namespace {
@@ -67,13 +68,17 @@ void CheckFolder(const std::filesystem::path& folder, const std::filesystem::pat
   struct stat status {};
   if (::stat(folder.c_str(), &status) != 0) {
     if (errno == ENOENT) {
-      throw FileError(name, "書き込み先のフォルダー " + folder.string() + " が見つかりません。");
+      throw FileError(name,
+                      Localized("書き込み先のフォルダー " + folder.string() + " が見つかりません。",
+                                "the folder " + folder.string() + " does not exist"));
     }
-    throw FileError(name,
-                    "書き込み先のフォルダー " + folder.string() + ": " + ReasonForErrno(errno));
+    throw FileError(name, Localized("書き込み先のフォルダー ", "the folder ") + folder.string() +
+                              ": " + ReasonForErrno(errno));
   }
   if (!S_ISDIR(status.st_mode)) {
-    throw FileError(name, "書き込み先の " + folder.string() + " はフォルダーではありません。");
+    throw FileError(name,
+                    Localized("書き込み先の " + folder.string() + " はフォルダーではありません。",
+                              folder.string() + " is not a folder"));
   }
 }
 
@@ -103,8 +108,11 @@ std::unique_ptr<InterruptCleanup> OpenReplacement(const std::filesystem::path& t
   auto temporary = std::make_unique<InterruptCleanup>((folder / kTemporaryName).string());
   if (temporary->fd() < 0) {
     if (temporary->error() == EACCES || temporary->error() == EROFS) {
-      throw FileError(name, "書き込み先のフォルダー " + folder.string() + " に書き込めません (" +
-                                ReasonForErrno(temporary->error()) + ")");
+      const std::string reason = ReasonForErrno(temporary->error());
+      throw FileError(
+          name, Localized("書き込み先のフォルダー " + folder.string() + " に書き込めません (" +
+                              reason + ")",
+                          "the folder " + folder.string() + " cannot be written (" + reason + ")"));
     }
     throw FileError::FromErrno(name, temporary->error());
   }

@@ -17,9 +17,9 @@ namespace vornel::platform {
 // With the CP932 fallback, the code page is chosen on the first piece that holds a byte the
 // two read differently (a byte above 7F, or one of the control bytes 1A, 1C and 7F, which
 // the CP932 tables map to one another); the pieces before it read alike in both: UTF-8 when
-// that piece is valid UTF-8, CP932 otherwise. A stream in one piece is thus read exactly as DecodeText
-// reads it; a longer one is read as UTF-8 from the first such piece on when that piece is.
-// Example: StreamDecoder decoder(TextEncoding::Exactly(CodePage::Utf8));
+// that piece is valid UTF-8, CP932 otherwise. A stream in one piece is thus read exactly as
+// DecodeText reads it; a longer one is read as UTF-8 from the first such piece on when that piece
+// is. Example: StreamDecoder decoder(TextEncoding::Exactly(CodePage::Utf8));
 //          decoder.Decode("\xEF\xBB\xBFa\n") == "a\n"; decoder.Decode("b") == "b".
 class StreamDecoder {
  public:
