@@ -1,6 +1,11 @@
 #include "converter/window/pane_text.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "platform/text_codec.h"
 
@@ -58,6 +63,45 @@ std::size_t UnitLength(std::u16string_view pane, std::size_t index) {
   if (first == kEscapeMark && FindByCode(second) != nullptr) return 2;
   if (IsHighSurrogate(first) && IsLowSurrogate(second)) return 2;
   return 1;
+}
+
+// Whether a cut before pane[at] would part an escape mark from its code.
+bool SplitsAnEscape(std::u16string_view pane, std::size_t at) {
+  if (at == 0 || at >= pane.size() || FindByCode(pane[at]) == nullptr) return false;
+  // Escapes pair up from the left: after an odd run of marks, pane[at] is a mark's code.
+  std::size_t marks = 0;
+  while (marks < at && pane[at - marks - 1] == kEscapeMark) ++marks;
+  return marks % 2 == 1;
+}
+
+bool SplitsAUnit(std::u16string_view pane, std::size_t at) {
+  return SplitsAnEscape(pane, at) ||
+         (at > 0 && at < pane.size() && IsHighSurrogate(pane[at - 1]) && IsLowSurrogate(pane[at]));
+}
+
+// Appends the cuts of the line pane[start, end), which is longer than longest.
+void CutLongLine(std::u16string_view pane, std::size_t start, std::size_t end, std::size_t longest,
+                 icu::BreakIterator& clusters, std::vector<std::size_t>& cuts) {
+  const icu::UnicodeString line(false, pane.data() + start, static_cast<int32_t>(end - start));
+  clusters.setText(line);
+  std::size_t piece = start;
+  while (end - piece > longest) {
+    const std::size_t target = piece + longest;
+    // The last cluster boundary at or before target.
+    auto cut = start + static_cast<std::size_t>(std::max(
+                           0, clusters.preceding(static_cast<int32_t>(target - start + 1))));
+    while (cut > piece && SplitsAnEscape(pane, cut)) {
+      cut = start + static_cast<std::size_t>(
+                        std::max(0, clusters.preceding(static_cast<int32_t>(cut - start))));
+    }
+    if (cut <= piece) {
+      // One cluster longer than a piece: cut it between whole units.
+      cut = target;
+      if (SplitsAUnit(pane, cut)) --cut;
+    }
+    cuts.push_back(cut);
+    piece = cut;
+  }
 }
 
 }  // namespace
@@ -128,6 +172,27 @@ PaneRange WidenToWholeUnits(std::u16string_view pane, std::size_t start, std::si
   // A caret inside a unit stays a caret, at the unit's start.
   if (empty) range.end = range.start;
   return range;
+}
+
+std::vector<std::size_t> SoftBreakPositions(std::u16string_view pane, std::size_t longest) {
+  std::vector<std::size_t> cuts;
+  longest = std::max<std::size_t>(longest, 2);  // room for any whole unit
+  std::unique_ptr<icu::BreakIterator> clusters;
+  std::size_t start = 0;
+  while (start <= pane.size()) {
+    std::size_t end = pane.find(kParagraphBreak, start);
+    if (end == std::u16string_view::npos) end = pane.size();
+    if (end - start > longest) {
+      if (clusters == nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        clusters.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) return cuts;
+      }
+      CutLongLine(pane, start, end, longest, *clusters, cuts);
+    }
+    start = end + 1;
+  }
+  return cuts;
 }
 
 }  // namespace vornel::converter
