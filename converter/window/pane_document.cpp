@@ -23,6 +23,15 @@ QTextBlockFormat WithContinuesLine(QTextBlockFormat format, bool continues) {
   return format;
 }
 
+// False when no block of the document can continue a line: no format the document holds
+// (the ones in use and some that were) carries the mark, so no block needs to be looked at.
+bool MayContinueLines(const QTextDocument& document) {
+  const QList<QTextFormat> formats = document.allFormats();
+  return std::any_of(formats.begin(), formats.end(), [](const QTextFormat& format) {
+    return format.isBlockFormat() && format.boolProperty(kContinuesLineProperty);
+  });
+}
+
 }  // namespace
 
 bool ContinuesLine(const QTextBlock& block) {
@@ -46,8 +55,10 @@ int PaneForm::ToDocument(std::size_t panePosition, bool afterSoftBreaks) const {
 
 PaneForm ReadPaneForm(const QTextDocument& document) {
   PaneForm form;
-  for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next()) {
-    if (ContinuesLine(block)) form.softBreaks.push_back(block.position() - 1);
+  if (MayContinueLines(document)) {
+    for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next()) {
+      if (ContinuesLine(block)) form.softBreaks.push_back(block.position() - 1);
+    }
   }
   const QString raw = document.toRawText();
   form.text.reserve(static_cast<std::size_t>(raw.size()) - form.softBreaks.size());
