@@ -79,23 +79,38 @@ bool SplitsAUnit(std::u16string_view pane, std::size_t at) {
          (at > 0 && at < pane.size() && IsHighSurrogate(pane[at - 1]) && IsLowSurrogate(pane[at]));
 }
 
+// The last boundary of breaks in (floor, target] that is also a boundary of clusters and
+// parts no escape; floor when there is none. Offsets are counted from lineStart, where the
+// iterators' text begins.
+std::size_t LastCut(icu::BreakIterator& breaks, icu::BreakIterator& clusters,
+                    std::u16string_view pane, std::size_t lineStart, std::size_t floor,
+                    std::size_t target) {
+  std::size_t at = target + 1;
+  while (true) {
+    const int32_t found = breaks.preceding(static_cast<int32_t>(at - lineStart));
+    if (found == icu::BreakIterator::DONE) return floor;
+    at = lineStart + static_cast<std::size_t>(found);
+    if (at <= floor) return floor;
+    if (!SplitsAnEscape(pane, at) && clusters.isBoundary(found)) return at;
+  }
+}
+
 // Appends the cuts of the line pane[start, end), which is longer than longest.
 void CutLongLine(std::u16string_view pane, std::size_t start, std::size_t end, std::size_t longest,
-                 icu::BreakIterator& clusters, std::vector<std::size_t>& cuts) {
+                 icu::BreakIterator& clusters, icu::BreakIterator& lines,
+                 std::vector<std::size_t>& cuts) {
   const icu::UnicodeString line(false, pane.data() + start, static_cast<int32_t>(end - start));
   clusters.setText(line);
+  lines.setText(line);
   std::size_t piece = start;
   while (end - piece > longest) {
     const std::size_t target = piece + longest;
-    // The last cluster boundary at or before target.
-    auto cut = start + static_cast<std::size_t>(std::max(
-                           0, clusters.preceding(static_cast<int32_t>(target - start + 1))));
-    while (cut > piece && SplitsAnEscape(pane, cut)) {
-      cut = start + static_cast<std::size_t>(
-                        std::max(0, clusters.preceding(static_cast<int32_t>(cut - start))));
-    }
-    if (cut <= piece) {
-      // One cluster longer than a piece: cut it between whole units.
+    // Where a line may wrap (after a space, between kana...) in the piece's second half, else
+    // between clusters, else inside one.
+    const std::size_t half = piece + longest / 2;
+    std::size_t cut = LastCut(lines, clusters, pane, start, half, target);
+    if (cut == half) cut = LastCut(clusters, clusters, pane, start, piece, target);
+    if (cut == piece) {
       cut = target;
       if (SplitsAUnit(pane, cut)) --cut;
     }
@@ -178,6 +193,7 @@ std::vector<std::size_t> SoftBreakPositions(std::u16string_view pane, std::size_
   std::vector<std::size_t> cuts;
   longest = std::max<std::size_t>(longest, 2);  // room for any whole unit
   std::unique_ptr<icu::BreakIterator> clusters;
+  std::unique_ptr<icu::BreakIterator> lines;
   std::size_t start = 0;
   while (start <= pane.size()) {
     std::size_t end = pane.find(kParagraphBreak, start);
@@ -185,10 +201,12 @@ std::vector<std::size_t> SoftBreakPositions(std::u16string_view pane, std::size_
     if (end - start > longest) {
       if (clusters == nullptr) {
         UErrorCode status = U_ZERO_ERROR;
-        clusters.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        clusters.reset(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getJapanese(), status));
+        lines.reset(icu::BreakIterator::createLineInstance(icu::Locale::getJapanese(), status));
         if (U_FAILURE(status)) return cuts;
       }
-      CutLongLine(pane, start, end, longest, *clusters, cuts);
+      CutLongLine(pane, start, end, longest, *clusters, *lines, cuts);
     }
     start = end + 1;
   }
