@@ -121,6 +121,18 @@ int main(int argc, char* argv[]) {
   std::printf("%-34s %10.1f ms (result %zu bytes)\n", "F5 (convert, show the result)", converted,
               window.resultPane().text().size());
 
+  // The same amount of text as ordinary short lines: holding long lines in pieces must cost
+  // such texts nothing noticeable.
+  std::string lines;
+  while (lines.size() < size) lines += "<li><a href=\"/page\">ひらがなのリンク</a></li>\r\n";
+  TextPane& other = window.resultPane();
+  std::printf("%-34s %10.1f ms\n", "load short lines of the same size",
+              Time(other, [&] { other.setText(lines); }));
+  bool same = false;
+  std::printf("%-34s %10.1f ms\n", "read them back",
+              Time(other, [&] { same = other.text() == lines; }));
+  if (!same) std::printf("the short lines did not read back unchanged\n");
+
   // Idle with the focus in the pane: the cursor blinks, nothing else happens.
   const double cpuBefore = CpuSeconds();
   QElapsedTimer idle;
