@@ -92,6 +92,13 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
                       std::vector<std::size_t>* counts) {
   ProgressReporter reporter(progress);
   const std::size_t total = prepared.Rules().size();
+  if (prepared.Composed() != nullptr && counts == nullptr) {
+    if (!reporter.Report(0, total)) return false;
+    if (prepared.Composed()->Apply(text)) {
+      reporter.Finished(total);
+      return true;
+    }
+  }
   for (const auto& run : prepared.Runs()) {
     if (run.onePass) {
       if (!reporter.Report(run.range.begin, total)) return false;

@@ -10,6 +10,7 @@ PreparedRules<Char>::PreparedRules(std::span<const Rule<Char>> rules, const Engi
       keysHoldNoLineFeed_ = false;
     }
   }
+  if (options.onePassRuns) composed_ = ComposedCharacterRules<Char>::Compose(rules);
   const std::vector<RuleSegment> plan = options.onePassRuns
                                             ? PlanRuleSegments<Char>(rules)
                                             : std::vector<RuleSegment>{{0, rules.size(), false}};
