@@ -180,6 +180,13 @@ TEST_F(LongLineTest, KeysAtACutActOnTheCharactersBesideIt) {
     EXPECT_EQ(pane_.text(), line) << c.name;
   }
 
+  // Enter on a selection from a piece into the next line: a line break, wherever the
+  // selection ends.
+  pane_.setText(line + "\r\nnext");
+  Select(pane_.document()->lastBlock().position() + 2, startOfSecond + 5);
+  QTest::keyClick(&pane_, Qt::Key_Return);
+  EXPECT_EQ(pane_.text(), as + "bbbbb\r\nxt");
+
   // A line break typed into a piece stays one after the next key: Backspace removes it.
   pane_.setText(line);
   Select(startOfSecond + 5);
