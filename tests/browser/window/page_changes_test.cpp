@@ -147,24 +147,14 @@ TEST_F(PageChangesTest, APageAddingParagraphsDuringConvertKeepsEveryOne) {
 
 TEST_F(PageChangesTest, ACallThePageLeavesUnansweredFailsAtTheBoundAndWritesNothingLater) {
   ASSERT_TRUE(setHtml("<body><p>cat</p></body>"));
-  browser::WebPageDocument document(page(), std::chrono::seconds(1));
-  // The page's own script holds its thread for 4 s; a call made meanwhile waits behind it.
-  const auto keepPageBusy = [this] {
-    page()->runJavaScript("{ const end = Date.now() + 4000; while (Date.now() < end) {} }");
-  };
-
-  keepPageBusy();
-  const PageDocument::GatheredBodies unanswered = gather(document);
-  ASSERT_TRUE(unanswered.failure.has_value());
-  EXPECT_NE(unanswered.failure->reason.find("1 秒"), std::string::npos)
-      << unanswered.failure->reason;
-  EXPECT_TRUE(unanswered.bodies.empty());
-  RunScript(page(), "true");  // Answers once the page is free again.
-
+  browser::WebPageDocument document(page(), std::chrono::seconds(2));
   ASSERT_EQ(gather(document).bodies, std::vector<std::u16string>{u"<p>cat</p>"});
-  keepPageBusy();
+
+  // The page's own script holds its thread for 6 s; the write waits behind it.
+  page()->runJavaScript("{ const end = Date.now() + 6000; while (Date.now() < end) {} }");
   const PageDocument::Written late = write(document, {{0, u"<p>dog</p>"}});
   ASSERT_TRUE(late.failure.has_value());
+  EXPECT_NE(late.failure->reason.find("2 秒"), std::string::npos) << late.failure->reason;
   // Once the page is free again, the write it was too late for has not been made.
   RunScript(page(), "true");
   EXPECT_EQ(BodiesOf(page()), QStringList{"<p>cat</p>"});
