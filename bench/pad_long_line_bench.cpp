@@ -66,10 +66,11 @@ double Time(TextPane& pane, const std::function<void()>& step) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-void Key(QWidget& target, Qt::Key key, const QString& text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+void Key(QWidget& target, Qt::Key key, const QString& text = {},
+         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QApplication::sendEvent(&target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(&target, &release);
 }
 
@@ -107,19 +108,43 @@ int main(int argc, char* argv[]) {
   };
   report("type a character at the start", Time(pane, [&] { Key(pane, Qt::Key_A, "a"); }));
   report("cursor right", Time(pane, [&] { Key(pane, Qt::Key_Right); }));
-  report("cursor to the end of the line", Time(pane, [&] { Key(pane, Qt::Key_End); }));
-  report("type a character at the end", Time(pane, [&] { Key(pane, Qt::Key_B, "b"); }));
+  report("End (end of the shown line)", Time(pane, [&] { Key(pane, Qt::Key_End); }));
+  report("type a character there", Time(pane, [&] { Key(pane, Qt::Key_B, "b"); }));
   report("cursor left", Time(pane, [&] { Key(pane, Qt::Key_Left); }));
-  report("cursor to the start", Time(pane, [&] { Key(pane, Qt::Key_Home); }));
+  report("Home (start of the shown line)", Time(pane, [&] { Key(pane, Qt::Key_Home); }));
+  report("Ctrl+End (end of the text)",
+         Time(pane, [&] { Key(pane, Qt::Key_End, {}, Qt::ControlModifier); }));
+  report("type a character at the end", Time(pane, [&] { Key(pane, Qt::Key_C, "c"); }));
+  report("Ctrl+Home (start of the text)",
+         Time(pane, [&] { Key(pane, Qt::Key_Home, {}, Qt::ControlModifier); }));
   QScrollBar& across = *pane.horizontalScrollBar();
   report("scroll to the middle", Time(pane, [&] { across.setValue(across.maximum() / 2); }));
   report("scroll one page right",
          Time(pane, [&] { across.setValue(across.value() + across.pageStep()); }));
+  QScrollBar& down = *pane.verticalScrollBar();
+  report("scroll down to the middle", Time(pane, [&] { down.setValue(down.maximum() / 2); }));
+  report("scroll one page down",
+         Time(pane, [&] { down.setValue(down.value() + down.pageStep()); }));
   std::printf("%-34s %10.1f ms\n", "slowest of the steps above", worst);
 
   const double converted = Time(window.resultPane(), [&] { window.Convert(); });
   std::printf("%-34s %10.1f ms (result %zu bytes)\n", "F5 (convert, show the result)", converted,
               window.resultPane().text().size());
+
+  // The same amount of text as ordinary short lines: holding long lines in pieces must cost
+  // such texts nothing noticeable.
+  std::string lines;
+  while (lines.size() < size) lines += "<li><a href=\"/page\">ひらがなのリンク</a></li>\r\n";
+  TextPane& other = window.resultPane();
+  std::printf("%-34s %10.1f ms\n", "load short lines of the same size",
+              Time(other, [&] { other.setText(lines); }));
+  // Only the reading: nothing is repainted.
+  QElapsedTimer reading;
+  reading.start();
+  const bool same = other.text() == lines;
+  std::printf("%-34s %10.1f ms\n", "read them back",
+              static_cast<double>(reading.nsecsElapsed()) / 1e6);
+  if (!same) std::printf("the short lines did not read back unchanged\n");
 
   // Idle with the focus in the pane: the cursor blinks, nothing else happens.
   const double cpuBefore = CpuSeconds();

@@ -179,6 +179,8 @@ def main():
     cases = [
         Case("8 MB text, 5000 pairs, 5% present", data("text8.txt"), data("pairs5000.dic"),
              target=100),
+        Case("8 MB text, 5000 pairs, 5% present, --stats", data("text8.txt"),
+             data("pairs5000.dic"), ["--stats"], peer_runs=0, target=None),
         Case("8 MB text, 500 pairs, 5% present", data("text8b.txt"), data("pairs500.dic"),
              target=20),
         Case("8 MB text, 500 pairs, all present", data("text8c.txt"), data("pairs500all.dic")),
@@ -355,6 +357,22 @@ def main():
         if not case.identical:
             failures.append(f"{case.name}: outputs differ")
 
+    # 1 GB through a pipe: the dense kana text 128 times, fed by a shell loop, so that no
+    # file of that size is needed. Peak memory of vornel alone.
+    stream = None
+    if not args.skip_large and not args.only:
+        print("[stream] 1 GB of dense kana through a pipe", file=sys.stderr, flush=True)
+        feed = f"for i in $(seq 128); do cat {shell_quote(kana_text)}; done"
+        timed = (f"{feed} | /usr/bin/time -f '%M %e %U %S' {shell_quote(vornel)} "
+                 f"{shell_quote(os.path.join(ROOT, 'dic', 'hiragana-katakana.dic'))} > /dev/null")
+        fields = run(["bash", "-c", timed], capture_output=True,
+                     text=True).stderr.strip().splitlines()[-1].split()
+        stream = {"memory_kb": int(fields[0]), "wall": float(fields[1]),
+                  "cpu": float(fields[2]) + float(fields[3]),
+                  "bytes": 128 * os.path.getsize(kana_text),
+                  "dictionary": os.path.getsize(os.path.join(ROOT, "dic",
+                                                             "hiragana-katakana.dic"))}
+
     print("[page] browser page conversion, 2 MB body, 5000 pairs", file=sys.stderr, flush=True)
     page_fields = dict(field.split("=", 1) for field in
                        run([page_bench, "2000000", "5000", "0.05", "5", "1"],
@@ -372,6 +390,11 @@ def main():
         growth = large.cpu["vornel"] / cases[0].cpu["vornel"]
         extra_targets[large] = (f"64 MB / 8 MB processor time = {growth:.1f} <= 8.5",
                                 growth <= 8.5)
+    plain, counted = cases[0], cases[1]
+    if plain.name.startswith("8 MB text, 5000") and counted.name.endswith("--stats"):
+        extra = counted.cpu["vornel"] / plain.cpu["vornel"]
+        extra_targets[counted] = (f"--stats / plain processor time = {extra:.2f} <= 1.05",
+                                  extra <= 1.05)
     if one_core in cases and two_cores in cases:
         speedup = one_core.times["vornel"] / two_cores.times["vornel"]
         extra_targets[two_cores] = (f"one core / two cores = {speedup:.2f} >= 1.6",
@@ -417,6 +440,15 @@ def main():
             verdict += " (outputs differ)"
         cells.append(verdict)
         print("| " + " | ".join(cells) + " |")
+    if stream is not None:
+        limit_kb = 64 * 1000 + stream["dictionary"] / 1000
+        stream_holds = stream["memory_kb"] <= limit_kb
+        if not stream_holds:
+            failures.append("1 GB through a pipe: peak memory above 64 MB plus the dictionary")
+        print(f"| {stream['bytes'] / MB / 1000:.1f} GB of dense kana through a pipe"
+              f" | {stream['cpu']:.1f} s ({stream['wall']:.1f} s) | - | - | - |"
+              f" {stream['memory_kb'] / 1000:.0f} MB | peak memory <= 64 MB + dictionary |"
+              f" {'yes' if stream_holds else 'NO'} |")
     page_ratio = float(page_fields["ratio"])
     page_holds = page_ratio >= 50 and page_fields["identical"] == "yes"
     if not page_holds:

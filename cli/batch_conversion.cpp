@@ -1,5 +1,7 @@
 #include "cli/batch_conversion.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,8 +14,12 @@
 #include "cli/dictionary_lines.h"
 #include "cli/locale_text.h"
 #include "cli/messages.h"
+#include "common/memory_prefault.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
+#include "platform/file_byte_reader.h"
+#include "platform/file_error.h"
+#include "platform/stream_decoder.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
 #include "replacement/apply_rules.h"
@@ -22,23 +28,69 @@ namespace vornel::cli {
 
 namespace {
 
-std::string ReadStandardInput(std::istream& input, const platform::TextEncoding& encoding) {
-  // Read in large blocks: a character at a time costs more than the whole conversion.
-  std::string bytes;
-  std::vector<char> block(std::size_t{1} << 16);
-  for (;;) {
-    input.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const std::streamsize count = input.gcount();
-    if (count > 0) bytes.append(block.data(), static_cast<std::size_t>(count));
-    if (!input) break;
-  }
-  if (input.bad()) {
-    throw RunError(std::string(kStandardInputName) + ": 読み込みに失敗しました。");
-  }
-  try {
-    return platform::DecodeText(bytes, encoding);
-  } catch (const platform::DecodeError& error) {
-    throw RunError(std::string(kStandardInputName) + ": " + platform::DecodeErrorReason(error));
+// A text is converted in pieces that end after a line feed when the dictionaries allow it:
+// memory then stays bounded on any input, and output can begin before the input has ended.
+// The first piece may be larger, so that the usual file is converted whole in one piece;
+// each piece is large enough for both cores to share its work.
+constexpr std::size_t kFirstPieceBytes = std::size_t{12} << 20;
+constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+constexpr std::size_t kReadStepBytes = std::size_t{1} << 20;
+// The output is held back until it passes this size, so that a run failing early writes
+// nothing at all.
+constexpr std::size_t kHeldOutputBytes = std::size_t{8} << 20;
+
+// Appends up to count bytes of the input to bytes; returns how many came (0 at its end).
+using ReadFn = std::function<std::size_t(std::string& bytes, std::size_t count)>;
+
+// Converts one input piece by piece (see kPieceBytes), or whole when a key holds a line feed.
+// decodeFailure turns a reading failure's reason into the error to throw.
+// sizeHint: how many bytes the input is expected to hold (0 when unknown), so that the first
+// piece's buffer is allocated once at its size.
+template <typename DecodeFailure>
+void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
+                     const platform::TextEncoding& encoding, platform::CodePage outputCodePage,
+                     const std::string& inputName, DictionaryChain& chain, HeldOutput& output,
+                     DecodeFailure decodeFailure) {
+  platform::StreamDecoder decoder(encoding);
+  const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
+  std::string pending;
+  pending.reserve(std::min(sizeHint, kFirstPieceBytes) + 1);
+  PrefaultForWriting(pending.data(), pending.capacity());
+  bool ended = false;
+  bool first = true;
+  while (!ended) {
+    // Read a piece's worth, and on while no line feed ends a piece (one long line).
+    std::size_t cut = std::string::npos;
+    for (std::size_t wanted = first ? kFirstPieceBytes : kPieceBytes; !ended;) {
+      // In steps, so that a buffer is never filled with zeros far ahead of the bytes.
+      while (!ended && pending.size() < wanted) {
+        ended = read(pending, std::min(wanted - pending.size(), kReadStepBytes)) == 0;
+      }
+      if (ended) break;
+      const std::size_t lineFeed = cutAtLineFeeds ? pending.rfind('\n') : std::string::npos;
+      if (lineFeed != std::string::npos) {
+        cut = lineFeed + 1;
+        break;
+      }
+      wanted = pending.size() + kPieceBytes;
+    }
+    first = false;
+    // The piece keeps the buffer; only the short rest after the cut is copied.
+    std::string piece = std::move(pending);
+    pending = std::string();
+    if (!ended) {
+      pending.assign(piece, cut, std::string::npos);
+      piece.resize(cut);
+    }
+    if (piece.empty()) break;
+    std::string text;
+    try {
+      text = decoder.Decode(std::move(piece));
+    } catch (const platform::DecodeError& error) {
+      decodeFailure(platform::DecodeErrorReason(error));
+    }
+    chain.Apply(text);
+    output.Add(EncodeForOutput(std::move(text), outputCodePage, inputName));
   }
 }
 
@@ -58,7 +110,8 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
   try {
     return platform::EncodeFromUtf8(text, codePage);
   } catch (const platform::EncodeError& error) {
-    throw RunError(inputName + ": 変換結果の" + platform::EncodeErrorReason(error));
+    throw RunError(inputName + ": " +
+                   Text(MessageId::ConvertedTextUnwritable, {platform::EncodeErrorReason(error)}));
   }
 }
 
@@ -83,22 +136,9 @@ std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pai
   return {};
 }
 
-void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order,
-                    std::vector<std::size_t>* counts) {
-  switch (order) {
-    case ConversionOrder::Forward:
-      counts ? converter::ConvertForward(text, pairs, *counts)
-             : converter::ConvertForward(text, pairs);
-      return;
-    case ConversionOrder::Reverse:
-      counts ? converter::ConvertReverse(text, pairs, *counts)
-             : converter::ConvertReverse(text, pairs);
-      return;
-    case ConversionOrder::Selection:
-      counts ? converter::ConvertSelectionText(text, pairs, *counts)
-             : converter::ConvertSelectionText(text, pairs);
-      return;
-  }
+// Which pair rule n of an order applies: the reverse order takes the last pair first.
+std::size_t PairOfRule(std::size_t rule, std::size_t ruleCount, ConversionOrder order) {
+  return order == ConversionOrder::Reverse ? ruleCount - 1 - rule : rule;
 }
 
 struct DictionaryChain::Link {
@@ -108,11 +148,13 @@ struct DictionaryChain::Link {
   converter::PairList pairs;
   browser::Pairs browserPairs;
   std::vector<std::size_t> counts;  // per pair, added up over every text
-  std::vector<std::size_t> scratchCounts;
-  // Without statistics the rules are prepared once for all inputs: with many small files,
-  // building the key index for each would cost more than converting them.
+  std::vector<std::size_t> ruleCounts;
+  // The rules are prepared once for all inputs: with many small files, building the key
+  // index for each would cost more than converting them.
   std::vector<replacement::Rule<char>> rules;
   std::unique_ptr<replacement::PreparedRules<char>> prepared;
+  std::vector<replacement::Rule<char16_t>> browserRuleList;
+  std::unique_ptr<replacement::PreparedRules<char16_t>> browserPrepared;
 };
 
 DictionaryChain::DictionaryChain(const CommandLineOptions& options,
@@ -128,12 +170,15 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
       if (auto failure = browser::ReadDictionary(link.path, link.browserPairs, {}, encoding)) {
         throw BrowserDictionaryError(failure->reason);
       }
+      link.browserRuleList = browser::RulesOf(link.browserPairs);
+      link.browserPrepared =
+          std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
+      keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
     } else {
       converter::LoadDictionary(link.pairs, link.path, encoding);
-      if (!counting_) {
-        link.rules = RulesInOrder(link.pairs, link.order);
-        link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
-      }
+      link.rules = RulesInOrder(link.pairs, link.order);
+      link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
+      keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
     }
   }
 }
@@ -142,22 +187,21 @@ DictionaryChain::~DictionaryChain() = default;
 
 void DictionaryChain::Apply(std::string& text) {
   for (Link& link : links_) {
-    std::vector<std::size_t>* counts = counting_ ? &link.scratchCounts : nullptr;
+    replacement::EngineOptions options;
+    options.replacementCounts = counting_ ? &link.ruleCounts : nullptr;
     if (link.browserRules) {
       std::u16string html = platform::Utf8ToUtf16(text);
-      browser::ApplyPairs(html, link.browserPairs, counts);
+      replacement::ApplyRules(html, *link.browserPrepared, nullptr, options);
       text = platform::Utf16ToUtf8(html);
-    } else if (link.prepared) {
-      replacement::ApplyRules(text, *link.prepared);
     } else {
-      ConvertInOrder(text, link.pairs, link.order, counts);
+      replacement::ApplyRules(text, *link.prepared, nullptr, options);
     }
     if (!counting_) continue;
-    if (link.counts.size() < link.scratchCounts.size()) {
-      link.counts.resize(link.scratchCounts.size(), 0);
-    }
-    for (std::size_t i = 0; i < link.scratchCounts.size(); ++i) {
-      link.counts[i] += link.scratchCounts[i];
+    const std::size_t ruleCount = link.ruleCounts.size();
+    link.counts.resize(ruleCount, 0);
+    const ConversionOrder order = link.browserRules ? ConversionOrder::Forward : link.order;
+    for (std::size_t rule = 0; rule < ruleCount; ++rule) {
+      link.counts[PairOfRule(rule, ruleCount, order)] += link.ruleCounts[rule];
     }
   }
 }
@@ -192,8 +236,8 @@ std::string DictionaryChain::StatisticsText() const {
   return text;
 }
 
-std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                          std::string* statistics) {
+void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
+                   const HeldOutput::WriteFn& write, std::string* statistics) {
   const RunEncodings encodings = EncodingsFor(options);
   DictionaryChain chain(options, encodings.dictionary, statistics != nullptr);
   const platform::CodePage outputCodePage = encodings.output.value_or(platform::SystemCodePage());
@@ -201,24 +245,37 @@ std::string ConvertInputs(const CommandLineOptions& options, std::istream& stand
   std::vector<std::string> inputs = options.inputFiles;
   if (inputs.empty()) inputs.emplace_back("-");
 
-  std::string output;
+  HeldOutput output(write, kHeldOutputBytes);
   for (const std::string& input : inputs) {
-    const bool fromStandardInput = input == "-";
-    std::string text = fromStandardInput ? ReadStandardInput(standardInput, encodings.input)
-                                         : platform::ReadTextFile(input, encodings.input);
-    chain.Apply(text);
-    std::string encoded =
-        EncodeForOutput(std::move(text), outputCodePage,
-                        fromStandardInput ? std::string(kStandardInputName) : input);
-    // One input (the usual case) is handed over whole instead of copied once more.
-    if (output.empty()) {
-      output = std::move(encoded);
+    if (input == "-") {
+      const ReadFn read = [&](std::string& bytes, std::size_t count) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + count);
+        standardInput.read(bytes.data() + start, static_cast<std::streamsize>(count));
+        bytes.resize(start + static_cast<std::size_t>(standardInput.gcount()));
+        if (standardInput.bad()) {
+          throw RunError(Text(MessageId::StandardInput) + ": " + Text(MessageId::ReadFailed));
+        }
+        return bytes.size() - start;
+      };
+      const std::streamsize available = standardInput.rdbuf()->in_avail();
+      ConvertInPieces(read, available > 0 ? static_cast<std::size_t>(available) : 0,
+                      encodings.input, outputCodePage, Text(MessageId::StandardInput), chain,
+                      output, [](const std::string& reason) {
+                        throw RunError(Text(MessageId::StandardInput) + ": " + reason);
+                      });
     } else {
-      output += encoded;
+      platform::FileByteReader reader(input);
+      const ReadFn read = [&](std::string& bytes, std::size_t count) {
+        return reader.ReadInto(bytes, count);
+      };
+      ConvertInPieces(read, reader.SizeHint().value_or(0), encodings.input, outputCodePage, input,
+                      chain, output,
+                      [&](const std::string& reason) { throw platform::FileError(input, reason); });
     }
   }
+  output.Finish();
   if (statistics != nullptr) *statistics = chain.StatisticsText();
-  return output;
 }
 
 }  // namespace vornel::cli

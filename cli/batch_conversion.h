@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/held_output.h"
 #include "converter/engine/pair_list.h"
 #include "platform/code_page.h"
 #include "replacement/rule.h"
@@ -20,10 +21,6 @@ class RunError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// How standard input is named in messages.
-inline constexpr const char* kStandardInputName = "標準入力";
-inline constexpr const char* kStandardOutputName = "標準出力";
 
 // The code pages of one run: --dictionary-encoding, --from-encoding and --to-encoding, each
 // falling back to --encoding and then to the system's (with its CP932 fallback for reading).
@@ -45,11 +42,6 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
 std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
                                                   ConversionOrder order);
 
-// Converts the text in place by one of the three orders. When counts is given, counts[i] is
-// set to how many times pair i replaced something.
-void ConvertInOrder(std::string& text, const converter::PairList& pairs, ConversionOrder order,
-                    std::vector<std::size_t>* counts = nullptr);
-
 // The dictionaries of a run, loaded once and applied one after another to each text.
 class DictionaryChain {
  public:
@@ -65,6 +57,10 @@ class DictionaryChain {
   // Converts one decoded text through every dictionary in order.
   void Apply(std::string& text);
 
+  // True when no key of any dictionary holds a line feed: a text can then be converted in
+  // pieces cut after line feeds, with the same result as converted whole.
+  bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
+
   // The statistics lines for --stats: for each pair that replaced anything,
   // "FILE:LINE: KEY -> VALUE: COUNT", then the total (in the process's language).
   std::string StatisticsText() const;
@@ -74,15 +70,18 @@ class DictionaryChain {
   std::vector<Link> links_;
   platform::TextEncoding encoding_;
   bool counting_;
+  bool keysHoldNoLineFeed_ = true;
 };
 
-// Loads the dictionaries, then reads each input file whole (standard input when there are
-// none, or for "-"), converts each on its own and encodes it for output. Returns the bytes
-// of all outputs in order; writes nothing itself. Throws platform::FileError when a
-// dictionary or an input cannot be read, RunError when standard input cannot be read or
-// decoded or a converted character cannot be encoded. With --stats, statistics receives the
-// statistics text.
-std::string ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                          std::string* statistics = nullptr);
+// Loads the dictionaries, then reads each input file (standard input when there are none, or
+// for "-"), converts each on its own and passes the encoded result to write, in order. When
+// no key holds a line feed, an input is read and converted in pieces that end after a line
+// feed, so that memory stays bounded on any input; the first 8 MiB of output are held back,
+// so that a run failing early writes nothing, and write gets the rest as it comes. Throws
+// platform::FileError when a dictionary or an input cannot be read, RunError when standard
+// input cannot be read or decoded or a converted character cannot be encoded. With --stats,
+// statistics receives the statistics text.
+void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
+                   const HeldOutput::WriteFn& write, std::string* statistics = nullptr);
 
 }  // namespace vornel::cli

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/messages.h"
 #include "converter/engine/dictionary_loader.h"
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
@@ -33,8 +34,8 @@ std::filesystem::path ResolveDictionaryArgument(std::string_view argument) {
   if (auto found = search.Find(entry)) return *found;
   throw platform::FileError(
       std::filesystem::path(platform::kDictionaryFolderName) / (entry + ".dic"),
-      "ファイルが見つかりません。辞書「" + platform::DisplayFileName(entry) +
-          "」は次のフォルダーのどれにもありません:\n" + platform::SearchedFoldersText(search));
+      Text(MessageId::DictionaryNotFound,
+           {platform::DisplayFileName(entry), platform::SearchedFoldersText(search)}));
 }
 
 void LoadDictionaryArgument(converter::PairList& pairs, std::string_view argument,

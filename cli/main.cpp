@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/batch_conversion.h"
+#include "cli/messages.h"
 #include "cli/vornel_command.h"
 #include "platform/standard_streams.h"
 #include "platform/text_file.h"
@@ -18,9 +19,10 @@ int main(int argc, char** argv) {
   // Standard input and output through the descriptors themselves, so that a read or write
   // error (a folder as input, a closed descriptor, a full disk) reaches the run with its
   // reason instead of looking like an empty input or a quiet success.
-  platform::DescriptorInputBuffer inputBuffer(STDIN_FILENO, cli::kStandardInputName, closed.input);
-  platform::DescriptorOutputBuffer outputBuffer(STDOUT_FILENO, cli::kStandardOutputName,
-                                                closed.output);
+  platform::DescriptorInputBuffer inputBuffer(
+      STDIN_FILENO, cli::Text(cli::MessageId::StandardInput), closed.input);
+  platform::DescriptorOutputBuffer outputBuffer(
+      STDOUT_FILENO, cli::Text(cli::MessageId::StandardOutput), closed.output);
   std::istream input(&inputBuffer);
   std::ostream output(&outputBuffer);
   input.exceptions(std::ios::badbit);

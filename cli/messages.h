@@ -46,6 +46,11 @@ enum class MessageId {
   StandardInput,
   StandardOutput,
   WriteFailed,
+  ReadFailed,
+  ConvertedTextUnwritable,
+  DictionaryNotFound,
+  OutOfMemory,
+  Stopped,
   Version,
   // Checking dictionaries
   SeverityError,

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "cli/batch_conversion.h"
 #include "cli/browser_rules.h"
@@ -14,6 +16,8 @@
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
 #include "platform/file_error.h"
+#include "platform/message_language.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 #include "vornel_version.h"
 
@@ -22,13 +26,11 @@ namespace vornel::cli {
 namespace {
 
 constexpr const char* kProgramName = "vornel";
-constexpr const char* kOutOfMemoryText = "メモリが足りないため処理を中断しました。";
-constexpr const char* kUnexpectedFailureText = "処理を中断しました。";
 
 // Writes to standard output (or the stream standing for it) and reports a failed write,
 // such as a full disk, instead of claiming success. A stream that throws FileError for its
 // failures (as vornel's own standard output does) gives the reason too.
-void WriteAll(std::ostream& output, const std::string& bytes) {
+void WriteAll(std::ostream& output, std::string_view bytes) {
   output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   output.flush();
   if (!output) {
@@ -93,11 +95,18 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
         if (options.stats) messages.Raw(statistics);
         return allConverted ? kExitSuccess : kExitFailure;
       }
-      const std::string converted = ConvertInputs(options, input, wantedStatistics);
+      // The output file is opened only when the first bytes are ready, so that a run that
+      // fails on its dictionary or first input names that, not the output.
+      std::optional<platform::FileReplacement> outputFile;
+      const auto write = [&](std::string_view bytes) {
+        if (!options.outputFile) return WriteAll(output, bytes);
+        if (!outputFile) outputFile.emplace(*options.outputFile);
+        outputFile->Write(bytes);
+      };
+      ConvertInputs(options, input, write, wantedStatistics);
       if (options.outputFile) {
-        platform::WriteFileReplacing(*options.outputFile, converted);
-      } else {
-        WriteAll(output, converted);
+        if (!outputFile) outputFile.emplace(*options.outputFile);
+        outputFile->Commit();
       }
       if (options.stats) messages.Raw(statistics);
       return kExitSuccess;
@@ -111,6 +120,10 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
 int RunVornel(const std::vector<std::string>& arguments, std::istream& input, std::ostream& output,
               std::ostream& errors) {
   MessageStream messages(errors);
+  // The platform's texts (file-system reasons, reading failures) in vornel's language.
+  platform::SetMessageLanguage(ProcessLanguage() == Language::English
+                                   ? platform::MessageLanguage::English
+                                   : platform::MessageLanguage::Japanese);
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.options) {
     messages.Line(parsed.error);
@@ -129,12 +142,12 @@ int RunVornel(const std::vector<std::string>& arguments, std::istream& input, st
   } catch (const RunError& error) {
     reportFailure(error.what());
   } catch (const std::bad_alloc&) {
-    // Nothing was written: the output is replaced (or standard output written) only after
-    // every conversion succeeded.
-    reportFailure(kOutOfMemoryText);
+    // An output file keeps its old contents, and standard output got nothing unless the
+    // output had passed the size that is held back.
+    reportFailure(Text(MessageId::OutOfMemory));
   } catch (const std::exception& error) {
     // Such as a thread the system could not start: still a clear failure, never an abort.
-    reportFailure(std::string(kUnexpectedFailureText) + " (" + error.what() + ")");
+    reportFailure(Text(MessageId::Stopped) + " (" + error.what() + ")");
   }
   return kExitFailure;
 }

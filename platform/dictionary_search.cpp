@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/dictionary_folder.h"
+#include "platform/message_language.h"
 
 namespace vornel::platform {
 namespace {
@@ -106,9 +107,12 @@ std::string SearchedFoldersText(const DictionarySearch& search) {
 }
 
 std::string NoDictionaryMessage(const DictionarySearch& search) {
-  return "辞書がありません。次のフォルダーを探しました:\n" + SearchedFoldersText(search) +
-         "拡張子 .dic の辞書ファイルを「" + DisplayFileName(search.userFolder().string()) +
-         "」に置いてください。";
+  const std::string folders = SearchedFoldersText(search);
+  const std::string userFolder = DisplayFileName(search.userFolder().string());
+  return Localized("辞書がありません。次のフォルダーを探しました:\n" + folders +
+                       "拡張子 .dic の辞書ファイルを「" + userFolder + "」に置いてください。",
+                   "no dictionary. These folders were searched:\n" + folders +
+                       "Put dictionary files ending in .dic in \"" + userFolder + "\".");
 }
 
 }  // namespace vornel::platform

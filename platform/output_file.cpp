@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "platform/file_error.h"
 #include "platform/interrupt_cleanup.h"
+#include "platform/message_language.h"
 
 namespace vornel::platform {
 namespace {
@@ -61,40 +63,40 @@ void WriteAllTo(int fd, std::string_view bytes, const std::filesystem::path& nam
   }
 }
 
-// A device, named pipe or socket is written in place, as the shell's ">" writes it.
-void WriteInPlace(const std::filesystem::path& target, std::string_view bytes,
-                  const std::filesystem::path& name) {
-  int fd;
-  do {
-    fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw FileError::FromErrno(name, errno);
-  try {
-    WriteAllTo(fd, bytes, name);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0 && errno != EINTR) throw FileError::FromErrno(name, errno);
-}
-
 // Why a new file cannot be created in folder, or nothing when it may be tried.
 void CheckFolder(const std::filesystem::path& folder, const std::filesystem::path& name) {
   struct stat status {};
   if (::stat(folder.c_str(), &status) != 0) {
     if (errno == ENOENT) {
-      throw FileError(name, "書き込み先のフォルダー " + folder.string() + " が見つかりません。");
+      throw FileError(name,
+                      Localized("書き込み先のフォルダー " + folder.string() + " が見つかりません。",
+                                "the folder " + folder.string() + " does not exist"));
     }
-    throw FileError(name,
-                    "書き込み先のフォルダー " + folder.string() + ": " + ReasonForErrno(errno));
+    throw FileError(name, Localized("書き込み先のフォルダー ", "the folder ") + folder.string() +
+                              ": " + ReasonForErrno(errno));
   }
   if (!S_ISDIR(status.st_mode)) {
-    throw FileError(name, "書き込み先の " + folder.string() + " はフォルダーではありません。");
+    throw FileError(name,
+                    Localized("書き込み先の " + folder.string() + " はフォルダーではありません。",
+                              folder.string() + " is not a folder"));
   }
 }
 
-void ReplaceRegularFile(const std::filesystem::path& target, const struct stat* existing,
-                        std::string_view bytes, const std::filesystem::path& name) {
+// Opens a device, named pipe or socket to be written in place, as the shell's ">" does.
+int OpenInPlace(const std::filesystem::path& target, const std::filesystem::path& name) {
+  int fd;
+  do {
+    fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw FileError::FromErrno(name, errno);
+  return fd;
+}
+
+// Creates the temporary file that will replace target, with the mode (and the owner and
+// group where permitted) the new contents must have.
+std::unique_ptr<InterruptCleanup> OpenReplacement(const std::filesystem::path& target,
+                                                  const struct stat* existing,
+                                                  const std::filesystem::path& name) {
   const std::filesystem::path folder = FolderOf(target);
   // The shell's ">" refuses a file the user may not write; so does this, although the
   // rename would be allowed by the folder's permissions.
@@ -103,23 +105,26 @@ void ReplaceRegularFile(const std::filesystem::path& target, const struct stat* 
   }
   if (existing == nullptr) CheckFolder(folder, name);
 
-  InterruptCleanup temporary((folder / kTemporaryName).string());
-  if (temporary.fd() < 0) {
-    if (temporary.error() == EACCES || temporary.error() == EROFS) {
-      throw FileError(name, "書き込み先のフォルダー " + folder.string() + " に書き込めません (" +
-                                ReasonForErrno(temporary.error()) + ")");
+  auto temporary = std::make_unique<InterruptCleanup>((folder / kTemporaryName).string());
+  if (temporary->fd() < 0) {
+    if (temporary->error() == EACCES || temporary->error() == EROFS) {
+      const std::string reason = ReasonForErrno(temporary->error());
+      throw FileError(
+          name, Localized("書き込み先のフォルダー " + folder.string() + " に書き込めません (" +
+                              reason + ")",
+                          "the folder " + folder.string() + " cannot be written (" + reason + ")"));
     }
-    throw FileError::FromErrno(name, temporary.error());
+    throw FileError::FromErrno(name, temporary->error());
   }
 
   mode_t mode;
   if (existing != nullptr) {
     // The owner first: changing it clears the set-user-ID and set-group-ID bits.
     if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
-      if (::fchown(temporary.fd(), existing->st_uid, existing->st_gid) != 0) {
+      if (::fchown(temporary->fd(), existing->st_uid, existing->st_gid) != 0) {
         // Not permitted for the owner (not root): keep at least the group if allowed.
         [[maybe_unused]] const int ignored =
-            ::fchown(temporary.fd(), static_cast<uid_t>(-1), existing->st_gid);
+            ::fchown(temporary->fd(), static_cast<uid_t>(-1), existing->st_gid);
       }
     }
     mode = existing->st_mode & 07777;
@@ -128,31 +133,67 @@ void ReplaceRegularFile(const std::filesystem::path& target, const struct stat* 
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(temporary.fd(), mode) != 0) throw FileError::FromErrno(name, errno);
-
-  WriteAllTo(temporary.fd(), bytes, name);
-  // The data and the size reach the disk before the rename makes them the file's contents.
-  if (::fdatasync(temporary.fd()) != 0 || !temporary.Close()) {
-    throw FileError::FromErrno(name, errno);
-  }
-  if (!temporary.RenameTo(target.string())) throw FileError::FromErrno(name, errno);
+  if (::fchmod(temporary->fd(), mode) != 0) throw FileError::FromErrno(name, errno);
+  return temporary;
 }
 
 }  // namespace
 
-void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+struct FileReplacement::Target {
+  std::filesystem::path name;                   // as the caller gave it, for messages
+  std::filesystem::path target;                 // the file the links lead to
+  std::unique_ptr<InterruptCleanup> temporary;  // for a regular file
+  int inPlace = -1;                             // for anything else
+  ~Target() {
+    if (inPlace >= 0) ::close(inPlace);
+  }
+  int fd() const { return temporary ? temporary->fd() : inPlace; }
+};
+
+FileReplacement::FileReplacement(const std::filesystem::path& path)
+    : target_(std::make_unique<Target>()) {
+  target_->name = path;
   struct stat status {};
   bool exists = false;
-  const std::filesystem::path target = FollowLinks(path, status, exists);
+  target_->target = FollowLinks(path, status, exists);
   if (!exists) {
-    ReplaceRegularFile(target, nullptr, bytes, path);
+    target_->temporary = OpenReplacement(target_->target, nullptr, path);
   } else if (S_ISDIR(status.st_mode)) {
     throw FileError::FromErrno(path, EISDIR);
   } else if (S_ISREG(status.st_mode)) {
-    ReplaceRegularFile(target, &status, bytes, path);
+    target_->temporary = OpenReplacement(target_->target, &status, path);
   } else {
-    WriteInPlace(target, bytes, path);
+    target_->inPlace = OpenInPlace(target_->target, path);
   }
+}
+
+FileReplacement::~FileReplacement() = default;
+
+void FileReplacement::Write(std::string_view bytes) {
+  WriteAllTo(target_->fd(), bytes, target_->name);
+}
+
+void FileReplacement::Commit() {
+  if (!target_->temporary) {
+    const int fd = target_->inPlace;
+    target_->inPlace = -1;
+    if (::close(fd) != 0 && errno != EINTR) throw FileError::FromErrno(target_->name, errno);
+    return;
+  }
+  InterruptCleanup& temporary = *target_->temporary;
+  // The data and the size reach the disk before the rename makes them the file's contents.
+  if (::fdatasync(temporary.fd()) != 0 || !temporary.Close()) {
+    throw FileError::FromErrno(target_->name, errno);
+  }
+  if (!temporary.RenameTo(target_->target.string())) {
+    throw FileError::FromErrno(target_->name, errno);
+  }
+}
+
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+  FileReplacement replacement(path);
+  replacement.Write(bytes);
+  replacement.Commit();
 }
 
 }  // namespace vornel::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace vornel::platform {
@@ -21,5 +22,26 @@ namespace vornel::platform {
 //   reader gets the bytes, and a write error such as /dev/full's is reported.
 // Example: WriteFileReplacing("out.txt", "text") leaves out.txt holding exactly "text".
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+
+// WriteFileReplacing in steps, for output written while it is produced: the constructor
+// opens the temporary file (or the device, pipe or socket), Write adds bytes, Commit makes
+// them the file's contents. Destroyed without Commit (an error on the way), a regular file
+// keeps its old contents and the temporary file is removed. Throws FileError as
+// WriteFileReplacing does.
+// Example: FileReplacement out("out.txt"); out.Write("a"); out.Write("b"); out.Commit();
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::filesystem::path& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  struct Target;
+  std::unique_ptr<Target> target_;
+};
 
 }  // namespace vornel::platform

@@ -1,6 +1,7 @@
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,14 @@ DescriptorInputBuffer::int_type DescriptorInputBuffer::underflow() {
   const std::size_t got = ReadSome(buffer_.data(), buffer_.size());
   setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
   return got == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
+}
+
+std::streamsize DescriptorInputBuffer::showmanyc() {
+  struct stat status {};
+  if (closed_ || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (position < 0 || position >= status.st_size) return 0;
+  return static_cast<std::streamsize>(status.st_size - position);
 }
 
 std::streamsize DescriptorInputBuffer::xsgetn(char* destination, std::streamsize count) {

@@ -32,6 +32,9 @@ class DescriptorInputBuffer : public std::streambuf {
  protected:
   int_type underflow() override;
   std::streamsize xsgetn(char* destination, std::streamsize count) override;
+  // For a regular file (input redirected from one), the bytes left in it; 0 (unknown)
+  // otherwise.
+  std::streamsize showmanyc() override;
 
  private:
   std::size_t ReadSome(char* destination, std::size_t count);

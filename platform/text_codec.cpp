@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/message_language.h"
 #include "platform/utf8_check.h"
 
 namespace vornel::platform {
@@ -230,15 +231,21 @@ std::string DecodeErrorReason(const DecodeError& error) {
   const std::string at = std::to_string(error.byteOffset() + 1);
   const std::string codePage(CodePageName(error.codePage()));
   if (error.utf8ByteOffset()) {
-    return "UTF-8 としては " + std::to_string(*error.utf8ByteOffset() + 1) + " バイト目、" +
-           codePage + " としては " + at + " バイト目に読めないバイトがあります。";
+    const std::string utf8At = std::to_string(*error.utf8ByteOffset() + 1);
+    return Localized("UTF-8 としては " + utf8At + " バイト目、" + codePage + " としては " + at +
+                         " バイト目に読めないバイトがあります。",
+                     "unreadable byte at byte " + utf8At + " as UTF-8 and at byte " + at + " as " +
+                         codePage);
   }
-  return at + " バイト目に " + codePage + " の文字として読めないバイトがあります。";
+  return Localized(at + " バイト目に " + codePage + " の文字として読めないバイトがあります。",
+                   "byte " + at + " is not part of a " + codePage + " character");
 }
 
 std::string EncodeErrorReason(const EncodeError& error) {
-  return "文字 " + DescribeCharacter(error.character()) + " は " +
-         std::string(CodePageName(error.codePage())) + " で書き込めません。";
+  const std::string character = DescribeCharacter(error.character());
+  const std::string codePage(CodePageName(error.codePage()));
+  return Localized("文字 " + character + " は " + codePage + " で書き込めません。",
+                   "character " + character + " cannot be written in " + codePage);
 }
 
 std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage) {

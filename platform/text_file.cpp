@@ -1,14 +1,11 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
+#include <optional>
 #include <string>
 
 #include "common/memory_prefault.h"
+#include "platform/file_byte_reader.h"
 #include "platform/file_error.h"
 #include "platform/text_codec.h"
 
@@ -20,26 +17,6 @@ constexpr char kEndOfFile = '\x1A';
 // Off for the windows, which read on their user-interface thread; vornel turns it on.
 std::atomic<bool> specialFilesReadable{false};
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, reporting the error that a late write-back may give.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
                        const TextEncoding& encoding) {
@@ -81,51 +58,22 @@ void AllowReadingSpecialFiles(bool allowed) {
   specialFilesReadable.store(allowed);
 }
 
-std::string ReadFileBytes(const std::filesystem::path& path) {
-  const bool regularOnly = !specialFilesReadable.load();
-  // Without a writer, opening a named pipe waits; with O_NONBLOCK it returns at once, so
-  // that it can be refused.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
-  if (file.get() < 0) throw FileError::FromErrno(path, errno);
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) throw FileError::FromErrno(path, errno);
-  // Linux opens a folder for reading; the read would fail later, so fail the open instead.
-  if (S_ISDIR(status.st_mode)) throw FileError::FromErrno(path, EISDIR);
-  if (regularOnly && !S_ISREG(status.st_mode)) {
-    throw FileError(path, "通常のファイルではない (名前付きパイプやデバイスなど) ため開けません。");
-  }
-  if (regularOnly) ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+bool SpecialFilesReadable() {
+  return specialFilesReadable.load();
+}
 
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  FileByteReader reader(path);
   std::string bytes;
-  if (S_ISREG(status.st_mode) && status.st_size > 0) {
+  if (const std::optional<std::size_t> size = reader.SizeHint(); size && *size > 0) {
     // A regular file is read straight into a string of its size: one copy, and no buffer
     // that grows. The size is only a hint: a file that shrinks or grows meanwhile is still
     // read to its end.
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    bytes.reserve(*size);
     PrefaultForWriting(bytes.data(), bytes.capacity());
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-      const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        throw FileError::FromErrno(path, errno);
-      }
-      if (count == 0) break;
-      filled += static_cast<std::size_t>(count);
-    }
-    bytes.resize(filled);
-    if (filled < static_cast<std::size_t>(status.st_size)) return bytes;
+    if (reader.ReadInto(bytes, *size) < *size) return bytes;
   }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      throw FileError::FromErrno(path, errno);
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
+  while (reader.ReadInto(bytes, std::size_t{1} << 16) != 0) {
   }
   return bytes;
 }

@@ -22,6 +22,7 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Lets ReadFileBytes read named pipes, devices and sockets too, as a command-line filter
 // does (vornel <(command) reads a pipe). Process-wide; off unless set.
 void AllowReadingSpecialFiles(bool allowed);
+bool SpecialFilesReadable();
 
 // Text-mode lines of raw bytes: a line ends at LF; a CR directly before that LF is not
 // part of the line; a CR anywhere else is an ordinary character; byte 0x1A ends the

@@ -4,6 +4,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "replacement/rule_applier.h"
 
@@ -37,16 +38,20 @@ class ProgressReporter {
   std::chrono::steady_clock::time_point lastReport_;
 };
 
-// Applies the rules of a run one after the other. False when stopped.
+// Applies the rules of a run one after the other, adding each rule's replacements to counts
+// (indexed over all the rules) when given. False when stopped.
 template <typename Char>
 bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
                    const typename PreparedRules<Char>::Run& run, ProgressReporter& reporter,
-                   const EngineOptions& options) {
+                   const EngineOptions& options, std::vector<std::size_t>* counts) {
   const std::size_t begin = run.range.begin;
   const std::size_t end = run.range.end;
   const std::size_t total = prepared.Rules().size();
+  std::vector<std::size_t> runCounts;
+  EngineOptions runOptions = options;
+  runOptions.replacementCounts = counts != nullptr ? &runCounts : nullptr;
   RuleApplier<Char> applier(text, prepared.Rules().subspan(begin, end - begin), *run.index,
-                            options);
+                            runOptions);
   bool finished = true;
   for (std::size_t i = begin; i < end; ++i) {
     if (!reporter.Report(i, total)) {
@@ -56,6 +61,9 @@ bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& pre
     applier.Apply(i - begin);
   }
   applier.Finish();
+  if (counts != nullptr) {
+    for (std::size_t i = 0; i < runCounts.size(); ++i) (*counts)[begin + i] += runCounts[i];
+  }
   return finished;
 }
 
@@ -68,7 +76,7 @@ std::size_t CutForTwoThreads(const std::basic_string<Char>& text,
                              const EngineOptions& options) {
   const std::size_t minimum =
       options.splitAboveUnits != 0 ? options.splitAboveUnits : kSplitAboveBytes / sizeof(Char);
-  if (progress != nullptr || options.replacementCounts != nullptr || !options.useSecondThread || text.size() < minimum || text.size() < 2 ||
+  if (progress != nullptr || !options.useSecondThread || text.size() < minimum || text.size() < 2 ||
       std::thread::hardware_concurrency() < 2 || !prepared.KeysHoldNoLineFeed()) {
     return 0;
   }
@@ -77,16 +85,18 @@ std::size_t CutForTwoThreads(const std::basic_string<Char>& text,
                                                                                   : lineFeed + 1;
 }
 
+// counts, when given, has one entry per rule and receives each rule's replacements.
 template <typename Char>
 bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
-                      const ProgressFn* progress, const EngineOptions& options) {
+                      const ProgressFn* progress, const EngineOptions& options,
+                      std::vector<std::size_t>* counts) {
   ProgressReporter reporter(progress);
   const std::size_t total = prepared.Rules().size();
   for (const auto& run : prepared.Runs()) {
     if (run.onePass) {
       if (!reporter.Report(run.range.begin, total)) return false;
-      run.onePass->Apply(text);
-    } else if (!ApplyOneByOne(text, prepared, run, reporter, options)) {
+      run.onePass->Apply(text, counts != nullptr ? counts->data() + run.range.begin : nullptr);
+    } else if (!ApplyOneByOne(text, prepared, run, reporter, options, counts)) {
       return false;
     }
   }
@@ -105,27 +115,32 @@ bool ApplyRules(std::basic_string<Char>& text, std::span<const Rule<Char>> rules
 template <typename Char>
 bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
                 const ProgressFn* progress, const EngineOptions& options) {
+  std::vector<std::size_t>* counts = options.replacementCounts;
+  if (counts != nullptr) counts->assign(prepared.Rules().size(), 0);
   const std::size_t cut = CutForTwoThreads(text, prepared, progress, options);
-  if (cut == 0) return ApplyOnOneThread(text, prepared, progress, options);
+  if (cut == 0) return ApplyOnOneThread(text, prepared, progress, options, counts);
   EngineOptions onOneThread = options;
   onOneThread.useSecondThread = false;
   std::basic_string<Char> second(text, cut);
   text.resize(cut);
+  std::vector<std::size_t> secondCounts(counts != nullptr ? counts->size() : 0, 0);
+  std::vector<std::size_t>* wantedSecondCounts = counts != nullptr ? &secondCounts : nullptr;
   std::exception_ptr secondError;
   std::thread helper;
   try {
     helper = std::thread([&] {
       try {
-        ApplyOnOneThread(second, prepared, nullptr, onOneThread);
+        ApplyOnOneThread(second, prepared, nullptr, onOneThread, wantedSecondCounts);
       } catch (...) {
         secondError = std::current_exception();  // out of memory: passed on to the caller
       }
     });
   } catch (const std::system_error&) {
-    ApplyOnOneThread(second, prepared, nullptr, onOneThread);  // no thread to be had
+    // no thread to be had
+    ApplyOnOneThread(second, prepared, nullptr, onOneThread, wantedSecondCounts);
   }
   try {
-    ApplyOnOneThread(text, prepared, nullptr, onOneThread);
+    ApplyOnOneThread(text, prepared, nullptr, onOneThread, counts);
   } catch (...) {
     if (helper.joinable()) helper.join();
     throw;
@@ -133,6 +148,7 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
   if (helper.joinable()) helper.join();
   if (secondError) std::rethrow_exception(secondError);
   text += second;
+  for (std::size_t i = 0; i < secondCounts.size(); ++i) (*counts)[i] += secondCounts[i];
   return true;
 }
 

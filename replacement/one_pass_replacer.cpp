@@ -85,7 +85,7 @@ std::size_t OnePassReplacer<Char>::MatchAt(View text, std::size_t at) const {
 }
 
 template <typename Char>
-void OnePassReplacer<Char>::Apply(String& text) const {
+void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
   const View source(text);
   // Where the first key begins: an untouched text is left as it is, without a copy.
   std::size_t at = 0;
@@ -110,6 +110,7 @@ void OnePassReplacer<Char>::Apply(String& text) const {
     }
     result.append(source.substr(copied, at - copied));
     result.append(rules_[rule].to);
+    if (counts != nullptr) ++counts[rule];
     at += rules_[rule].from.size();
     copied = at;
     rule = static_cast<std::size_t>(-1);

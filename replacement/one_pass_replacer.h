@@ -24,8 +24,10 @@ class OnePassReplacer {
 
   explicit OnePassReplacer(std::span<const Rule<Char>> rules);
 
-  // Replaces text by the result.
-  void Apply(String& text) const;
+  // Replaces text by the result. When counts is given, counts[i] grows by the number of
+  // occurrences rule i of the run replaced (the same number the rule replaces on its own,
+  // since the rules of a run cannot see one another's output).
+  void Apply(String& text, std::size_t* counts = nullptr) const;
 
  private:
   // Units of a key looked up at once: four bytes, or two UTF-16 units.

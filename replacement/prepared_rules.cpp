@@ -10,9 +10,7 @@ PreparedRules<Char>::PreparedRules(std::span<const Rule<Char>> rules, const Engi
       keysHoldNoLineFeed_ = false;
     }
   }
-  // Counting each rule's replacements needs the rules applied one by one.
-  const bool onePass = options.onePassRuns && options.replacementCounts == nullptr;
-  const std::vector<RuleSegment> plan = onePass
+  const std::vector<RuleSegment> plan = options.onePassRuns
                                             ? PlanRuleSegments<Char>(rules)
                                             : std::vector<RuleSegment>{{0, rules.size(), false}};
   for (const RuleSegment& segment : plan) {

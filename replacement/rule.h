@@ -32,8 +32,8 @@ struct EngineOptions {
   std::size_t splitAboveUnits = 0;
   // False keeps all the work on the calling thread.
   bool useSecondThread = true;
-  // When set, receives one count per rule: how many occurrences the rule replaced. The rules
-  // are then applied one by one on one thread (no one-pass runs, no cut).
+  // When set, receives one count per rule: how many occurrences the rule replaced, exactly as
+  // many as the plain loop replaces with that rule.
   std::vector<std::size_t>* replacementCounts = nullptr;
 };
 

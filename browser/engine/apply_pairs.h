@@ -9,6 +9,11 @@
 
 namespace vornel::browser {
 
+// The engine's rules for the pairs: rule i turns Keys[i] into Values[i] (pointing into
+// pairs, which must outlive them). ApplyPairs applies exactly these; a caller converting many
+// texts prepares them once (replacement::PreparedRules).
+std::vector<replacement::Rule<char16_t>> RulesOf(const Pairs& pairs);
+
 // Converts one body's HTML (or any text) as the browser's Convert does: for i = 0 ..
 // Count-1, html = ReplaceText(html, Keys[i], Values[i], 1, -1, kCompareExact), each pair
 // working on the result of the one before. Every conversion of a page and of a file with

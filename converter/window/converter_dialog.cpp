@@ -47,6 +47,11 @@ const char* const kGuideFileName = "vornelpad-guide.html";
 // An Esc this soon after a conversion ended was pressed for its progress dialog.
 constexpr qint64 kStrayEscapeMilliseconds = 1000;
 
+std::function<background::Work(background::Work)>& WorkWrapperForTesting() {
+  static std::function<background::Work(background::Work)> wrap;
+  return wrap;
+}
+
 // The window's layout in dialog units.
 constexpr PixelRect kClientArea{0, 0, 267, 230};
 constexpr PixelRect kListArea{0, 0, 85, 230};
@@ -261,7 +266,12 @@ void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
   }
 }
 
+void ConverterDialog::WrapWorkForTesting(std::function<background::Work(background::Work)> wrap) {
+  WorkWrapperForTesting() = std::move(wrap);
+}
+
 bool ConverterDialog::ConvertInBackground(background::Work work) {
+  if (const auto& wrap = WorkWrapperForTesting()) work = wrap(std::move(work));
   SetCommandsEnabled(false);
   const BackgroundConversion::Result result = conversion_.Run(std::move(work));
   SetCommandsEnabled(true);

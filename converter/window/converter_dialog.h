@@ -6,6 +6,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "converter/engine/pair_list.h"
@@ -67,6 +68,11 @@ class ConverterDialog : public QDialog {
 
   // How long a conversion runs before its progress shows (about half a second).
   void setProgressDelay(std::chrono::milliseconds delay) { conversion_.setProgressDelay(delay); }
+
+  // For tests: every conversion work a window of this process starts from now on is first
+  // passed through wrap (null: run as it is), so that a test can hold a conversion running
+  // on purpose, however fast the engine is.
+  static void WrapWorkForTesting(std::function<background::Work(background::Work)> wrap);
 
   // The address of the user guide: the one beside the program (a build tree), else the
   // installed one in the documentation folder (../share/doc/vornel from bin/).

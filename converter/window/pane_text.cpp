@@ -1,6 +1,11 @@
 #include "converter/window/pane_text.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "platform/text_codec.h"
 
@@ -58,6 +63,60 @@ std::size_t UnitLength(std::u16string_view pane, std::size_t index) {
   if (first == kEscapeMark && FindByCode(second) != nullptr) return 2;
   if (IsHighSurrogate(first) && IsLowSurrogate(second)) return 2;
   return 1;
+}
+
+// Whether a cut before pane[at] would part an escape mark from its code.
+bool SplitsAnEscape(std::u16string_view pane, std::size_t at) {
+  if (at == 0 || at >= pane.size() || FindByCode(pane[at]) == nullptr) return false;
+  // Escapes pair up from the left: after an odd run of marks, pane[at] is a mark's code.
+  std::size_t marks = 0;
+  while (marks < at && pane[at - marks - 1] == kEscapeMark) ++marks;
+  return marks % 2 == 1;
+}
+
+bool SplitsAUnit(std::u16string_view pane, std::size_t at) {
+  return SplitsAnEscape(pane, at) ||
+         (at > 0 && at < pane.size() && IsHighSurrogate(pane[at - 1]) && IsLowSurrogate(pane[at]));
+}
+
+// The last boundary of breaks in (floor, target] that is also a boundary of clusters and
+// parts no escape; floor when there is none. Offsets are counted from lineStart, where the
+// iterators' text begins.
+std::size_t LastCut(icu::BreakIterator& breaks, icu::BreakIterator& clusters,
+                    std::u16string_view pane, std::size_t lineStart, std::size_t floor,
+                    std::size_t target) {
+  std::size_t at = target + 1;
+  while (true) {
+    const int32_t found = breaks.preceding(static_cast<int32_t>(at - lineStart));
+    if (found == icu::BreakIterator::DONE) return floor;
+    at = lineStart + static_cast<std::size_t>(found);
+    if (at <= floor) return floor;
+    if (!SplitsAnEscape(pane, at) && clusters.isBoundary(found)) return at;
+  }
+}
+
+// Appends the cuts of the line pane[start, end), which is longer than longest.
+void CutLongLine(std::u16string_view pane, std::size_t start, std::size_t end, std::size_t longest,
+                 icu::BreakIterator& clusters, icu::BreakIterator& lines,
+                 std::vector<std::size_t>& cuts) {
+  const icu::UnicodeString line(false, pane.data() + start, static_cast<int32_t>(end - start));
+  clusters.setText(line);
+  lines.setText(line);
+  std::size_t piece = start;
+  while (end - piece > longest) {
+    const std::size_t target = piece + longest;
+    // Where a line may wrap (after a space, between kana...) in the piece's second half, else
+    // between clusters, else inside one.
+    const std::size_t half = piece + longest / 2;
+    std::size_t cut = LastCut(lines, clusters, pane, start, half, target);
+    if (cut == half) cut = LastCut(clusters, clusters, pane, start, piece, target);
+    if (cut == piece) {
+      cut = target;
+      if (SplitsAUnit(pane, cut)) --cut;
+    }
+    cuts.push_back(cut);
+    piece = cut;
+  }
 }
 
 }  // namespace
@@ -128,6 +187,30 @@ PaneRange WidenToWholeUnits(std::u16string_view pane, std::size_t start, std::si
   // A caret inside a unit stays a caret, at the unit's start.
   if (empty) range.end = range.start;
   return range;
+}
+
+std::vector<std::size_t> SoftBreakPositions(std::u16string_view pane, std::size_t longest) {
+  std::vector<std::size_t> cuts;
+  longest = std::max<std::size_t>(longest, 2);  // room for any whole unit
+  std::unique_ptr<icu::BreakIterator> clusters;
+  std::unique_ptr<icu::BreakIterator> lines;
+  std::size_t start = 0;
+  while (start <= pane.size()) {
+    std::size_t end = pane.find(kParagraphBreak, start);
+    if (end == std::u16string_view::npos) end = pane.size();
+    if (end - start > longest) {
+      if (clusters == nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        clusters.reset(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getJapanese(), status));
+        lines.reset(icu::BreakIterator::createLineInstance(icu::Locale::getJapanese(), status));
+        if (U_FAILURE(status)) return cuts;
+      }
+      CutLongLine(pane, start, end, longest, *clusters, *lines, cuts);
+    }
+    start = end + 1;
+  }
+  return cuts;
 }
 
 }  // namespace vornel::converter

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vornel::converter {
 
@@ -30,5 +31,16 @@ struct PaneRange {
   std::size_t end = 0;
 };
 PaneRange WidenToWholeUnits(std::u16string_view pane, std::size_t start, std::size_t end);
+
+// Where a pane shows the long lines of a pane text cut into pieces, so that no piece is
+// longer than `longest` units: the ascending pane positions of soft breaks, line ends on the
+// screen that are no part of the text. A line (between U+2029) of up to `longest` units is
+// not cut. Each cut lies as late as it can where a line may wrap (after a space, between
+// kana...) in the second half of its piece; where there is no such place, as late as it can
+// between user-perceived characters (grapheme clusters). No cut splits an escape or a
+// surrogate pair; only a single cluster longer than `longest` is cut inside it.
+// Example: SoftBreakPositions(u"abcdefg\u2029xy", 3) == {3, 6};
+//          SoftBreakPositions(u"abc defgh", 6) == {4}, a cut after "abc ".
+std::vector<std::size_t> SoftBreakPositions(std::u16string_view pane, std::size_t longest);
 
 }  // namespace vornel::converter

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "converter/window/clipboard_text.h"
+#include "converter/window/pane_document.h"
 #include "converter/window/pane_text.h"
 
 namespace vornel::converter {
@@ -21,14 +22,6 @@ namespace {
 constexpr QChar kCarriageReturnSymbol(0x240D);
 constexpr QChar kLineFeedSymbol(0x240A);
 constexpr QChar kEscapeMark(0xFDEF);
-
-QString ToPane(std::string_view text) {
-  return QString::fromStdU16String(ConverterTextToPane(text));
-}
-
-std::string FromPane(const QString& pane) {
-  return PaneToConverterText(pane.toStdU16String());
-}
 
 // Draws the mark of a lone CR or LF over the character's cell: its two letters, small,
 // in a frame, so that it shows the same whatever fonts are installed.
@@ -44,6 +37,21 @@ void DrawLoneBreakMark(QPainter& painter, const QRectF& cell, bool carriageRetur
   painter.setFont(small);
   painter.drawText(frame, Qt::AlignCenter,
                    carriageReturn ? QStringLiteral("CR") : QStringLiteral("LF"));
+}
+
+// A small arrow after the last character of a piece of a cut line: the line goes on below.
+void DrawCutMark(QPainter& painter, const QRectF& cell, const QColor& colour) {
+  const qreal height = cell.height();
+  const qreal left = cell.left() + 2;
+  const qreal right = left + height * 0.5;
+  const qreal top = cell.top() + height * 0.25;
+  const qreal bottom = cell.top() + height * 0.7;
+  const qreal head = height * 0.15;
+  painter.setPen(QPen(colour, 1));
+  const QPointF hook[] = {{right, top}, {right, bottom}, {left, bottom}};
+  painter.drawPolyline(hook, 3);
+  painter.drawLine(QPointF(left, bottom), QPointF(left + head, bottom - head));
+  painter.drawLine(QPointF(left, bottom), QPointF(left + head, bottom + head));
 }
 
 }  // namespace
@@ -80,19 +88,25 @@ TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 std::string TextPane::text() const {
-  return FromPane(document()->toRawText());
+  return PaneToConverterText(ReadPaneForm(*document()).text);
 }
 
 void TextPane::setText(std::string_view text) {
-  setPlainText(ToPane(text));
+  // Starts from a cleared document, edit history and formats, as setPlainText does.
+  setPlainText(QString());
+  document()->setUndoRedoEnabled(false);
+  QTextCursor cursor(document());
+  InsertPaneText(cursor, ConverterTextToPane(text), kLongestShownLine);
+  document()->setUndoRedoEnabled(true);
+  document()->setModified(false);
+  cursor.movePosition(QTextCursor::Start);
+  setTextCursor(cursor);
 }
 
 void TextPane::replaceAllUndoable(std::string_view text) {
   QTextCursor cursor(document());
-  cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
-  cursor.insertText(ToPane(text));
-  cursor.endEditBlock();
+  InsertPaneText(cursor, ConverterTextToPane(text), kLongestShownLine);
   cursor.movePosition(QTextCursor::Start);
   setTextCursor(cursor);
 }
@@ -100,23 +114,28 @@ void TextPane::replaceAllUndoable(std::string_view text) {
 void TextPane::replaceSelection(const std::function<bool(std::string&)>& convert) {
   QTextCursor cursor = textCursor();
   if (!cursor.hasSelection()) return;
-  const std::u16string pane = document()->toRawText().toStdU16String();
-  const PaneRange range = WidenToWholeUnits(pane, static_cast<std::size_t>(cursor.selectionStart()),
-                                            static_cast<std::size_t>(cursor.selectionEnd()));
-  std::string piece =
-      PaneToConverterText(std::u16string_view(pane).substr(range.start, range.end - range.start));
+  const PaneForm form = ReadPaneForm(*document());
+  const PaneRange range = WidenToWholeUnits(form.text, form.ToPane(cursor.selectionStart()),
+                                            form.ToPane(cursor.selectionEnd()));
+  std::string piece = PaneToConverterText(
+      std::u16string_view(form.text).substr(range.start, range.end - range.start));
   if (!convert(piece)) return;
 
   document()->setUndoRedoEnabled(false);
-  cursor.setPosition(static_cast<int>(range.start));
-  cursor.setPosition(static_cast<int>(range.end), QTextCursor::KeepAnchor);
-  cursor.insertText(ToPane(piece));
+  cursor.setPosition(form.ToDocument(range.start, false));
+  cursor.setPosition(form.ToDocument(range.end, true), QTextCursor::KeepAnchor);
+  InsertPaneText(cursor, ConverterTextToPane(piece), kLongestShownLine);
   setTextCursor(cursor);
   document()->setUndoRedoEnabled(true);
 }
 
 QMimeData* TextPane::createMimeDataFromSelection() const {
-  return ClipboardMimeData(FromPane(textCursor().selectedText()));
+  const QTextCursor cursor = textCursor();
+  const PaneForm form = ReadPaneForm(*document());
+  const std::size_t start = form.ToPane(cursor.selectionStart());
+  const std::size_t end = form.ToPane(cursor.selectionEnd());
+  return ClipboardMimeData(
+      PaneToConverterText(std::u16string_view(form.text).substr(start, end - start)));
 }
 
 bool TextPane::canInsertFromMimeData(const QMimeData* source) const {
@@ -135,7 +154,9 @@ void TextPane::insertFromMimeData(const QMimeData* source) {
   } else {
     return;
   }
-  insertPlainText(ToPane(text));
+  QTextCursor cursor = textCursor();
+  InsertPaneText(cursor, ConverterTextToPane(text), kLongestShownLine);
+  setTextCursor(cursor);
   ensureCursorVisible();
 }
 
@@ -154,7 +175,62 @@ void TextPane::keyPressEvent(QKeyEvent* event) {
     insertPlainText(QStringLiteral("\t"));
     return;
   }
+  if (!isReadOnly() && handleKeyAtCut(*event)) return;
   QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TextPane::handleKeyAtCut(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const bool shift = modifiers == Qt::ShiftModifier;
+  if (modifiers != Qt::NoModifier && !shift) return false;
+  QTextCursor cursor = textCursor();
+  const auto cutAhead = [&cursor] {
+    return cursor.atBlockEnd() && cursor.block().next().isValid() &&
+           ContinuesLine(cursor.block().next());
+  };
+  const auto cutBehind = [&cursor] {
+    return cursor.atBlockStart() && ContinuesLine(cursor.block());
+  };
+  const QTextCursor::MoveMode mode = shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // A new block would continue the line like the block it is split from.
+      if (shift || !ContinuesLine(cursor.block())) return false;
+      InsertPaneText(cursor, u"\u2029", kLongestShownLine);
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Delete: {
+      const bool remove = event.key() == Qt::Key_Delete;
+      if (!cutAhead() || (remove && (shift || cursor.hasSelection()))) return false;
+      if (!remove && !shift && cursor.hasSelection()) return false;
+      while (cutAhead()) cursor.setPosition(cursor.position() + 1, mode);
+      if (remove) {
+        cursor.deleteChar();
+      } else {
+        cursor.movePosition(QTextCursor::NextCharacter, mode);
+      }
+      break;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Backspace: {
+      const bool remove = event.key() == Qt::Key_Backspace;
+      if (!cutBehind() || (remove && (shift || cursor.hasSelection()))) return false;
+      if (!remove && !shift && cursor.hasSelection()) return false;
+      while (cutBehind()) cursor.setPosition(cursor.position() - 1, mode);
+      if (remove) {
+        cursor.deletePreviousChar();
+      } else {
+        cursor.movePosition(QTextCursor::PreviousCharacter, mode);
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  setTextCursor(cursor);
+  ensureCursorVisible();
+  return true;
 }
 
 void TextPane::paintEvent(QPaintEvent* event) {
@@ -170,6 +246,14 @@ void TextPane::paintEvent(QPaintEvent* event) {
     const QTextLayout* layout = block.layout();
     if (layout == nullptr || !block.isVisible()) continue;
     const QString text = block.text();
+    if (layout->lineCount() > 0 && block.next().isValid() && ContinuesLine(block.next())) {
+      const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+      const qreal end = bounds.left() + last.cursorToX(last.textStart() + last.textLength());
+      if (end <= area.right() && end + last.height() >= area.left()) {
+        DrawCutMark(painter, QRectF(end, bounds.top() + last.y(), last.height(), last.height()),
+                    markColour);
+      }
+    }
     for (int line = 0; line < layout->lineCount(); ++line) {
       const QTextLine textLine = layout->lineAt(line);
       // Only the characters that the visible width shows: a long line is not walked whole.

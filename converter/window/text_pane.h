@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ QString DroppedLocalFile(const QMimeData& mime);
 // wrapped and both scroll bars are always shown; Enter inserts a line break. A lone CR
 // and a lone LF are drawn as marks of their own, which no font needs to hold.
 //
+// A line longer than kLongestShownLine units is shown cut into pieces (pane_document.h),
+// so that typing, moving and scrolling in a line of megabytes answer at once. The cuts are
+// no part of the text: the caret steps over them like over the edge of a wrapped line,
+// Backspace and Delete at a cut remove the character beyond it, and text(), copies,
+// drags and selection conversion never see them. A small arrow ends a piece.
+//
 // The clipboard and drags follow the desktop at the edges: text going out is text/plain
 // with LF line breaks plus the exact text as application/x-vornel-text; text coming in is
 // taken exactly from that type when present, else its LF, CR and CR LF line breaks become
@@ -30,6 +37,9 @@ class TextPane : public QPlainTextEdit {
   Q_OBJECT
 
  public:
+  // Pane units (UTF-16 code units) of the longest line shown uncut.
+  static constexpr std::size_t kLongestShownLine = 2000;
+
   explicit TextPane(QWidget* parent = nullptr);
 
   std::string text() const;
@@ -56,6 +66,11 @@ class TextPane : public QPlainTextEdit {
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Handles the keys whose default at a cut of a long line would treat the cut as a
+  // character; returns false for every other key.
+  bool handleKeyAtCut(const QKeyEvent& event);
 };
 
 }  // namespace vornel::converter

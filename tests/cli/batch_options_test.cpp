@@ -2,8 +2,10 @@
 // --in-place, separate encodings for dictionary, input and output, and "NAME.dic" found in dic/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -84,13 +86,18 @@ TEST_F(BatchOptionsTest, AChainEqualsRunningTheDictionariesOneAfterTheOther) {
             "ニャニャニャン。");
 }
 
-// The counts of a plain loop: every pair in file order replaces all its occurrences left to
-// right, and counts them.
-std::map<std::string, std::size_t> PlainLoopCounts(
-    std::string text, const std::vector<std::pair<std::string, std::string>>& pairs) {
+struct NumberedPair {
+  std::size_t line;
+  std::string key;
+  std::string value;
+};
+
+// The counts of a plain loop: every pair in the order given replaces all its occurrences left
+// to right, and counts them under its line number.
+std::map<std::string, std::size_t> PlainLoopCounts(std::string text,
+                                                   const std::vector<NumberedPair>& pairs) {
   std::map<std::string, std::size_t> counts;
-  for (std::size_t line = 0; line < pairs.size(); ++line) {
-    const auto& [key, value] = pairs[line];
+  for (const auto& [line, key, value] : pairs) {
     std::string result;
     std::size_t done = 0;
     std::size_t count = 0;
@@ -102,7 +109,7 @@ std::map<std::string, std::size_t> PlainLoopCounts(
     }
     result.append(text, done);
     text = std::move(result);
-    if (count > 0) counts[std::to_string(line + 1)] = count;
+    if (count > 0) counts[std::to_string(line)] = count;
   }
   return counts;
 }
@@ -127,28 +134,63 @@ std::map<std::string, std::size_t> StatisticsCounts(const std::string& statistic
   return counts;
 }
 
+// Counting never changes the result and agrees with a plain loop, on every path of the
+// engine: pairs that feed each other, overlap, repeat a key and never match (applied one by
+// one); a dense dictionary of distinct one-letter keys (applied in one pass), forward and
+// reverse; the browser's rules; and a text large enough to be cut in two for two threads.
 TEST_F(BatchOptionsTest, StatisticsCountWhatAPlainLoopReplaces) {
-  // Pairs that feed each other, overlap, repeat a key and never match.
-  const std::vector<std::pair<std::string, std::string>> pairs = {
+  const std::vector<std::pair<std::string, std::string>> feeding = {
       {"a", "bb"}, {"bb", "c"}, {"ab", "x"}, {"c", "cc"}, {"cc", "d"},
       {"b", "a"},  {"zz", "q"}, {"a", "y"},  {"dd", "d"},
   };
-  std::string dictionary;
-  for (const auto& [key, value] : pairs) dictionary += key + "\t" + value + "\n";
-  folder_.Write("dic/chain.dic", dictionary);
-  std::string text;
-  for (int i = 0; i < 20000; ++i) text += i % 7 == 0 ? "ab\n" : (i % 3 == 0 ? "bab" : "acb");
-
-  const std::string plain = Convert({"chain"}, text);
-  const VornelOutcome outcome = Run({"--stats", "chain"}, text, "en_US.UTF-8");
-  EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
-  EXPECT_TRUE(outcome.standardOutput == plain) << "--stats changed the result";
-  std::size_t total = 0;
-  const std::map<std::string, std::size_t> expected = PlainLoopCounts(text, pairs);
-  EXPECT_EQ(StatisticsCounts(outcome.standardError, total), expected);
-  std::size_t expectedTotal = 0;
-  for (const auto& [line, count] : expected) expectedTotal += count;
-  EXPECT_EQ(total, expectedTotal);
+  std::vector<std::pair<std::string, std::string>> dense;
+  for (char key = 'a'; key <= 'l'; ++key)
+    dense.emplace_back(std::string(1, key), "<" + std::string(1, key - 'a' + 'M') + ">");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::string> options;
+    bool reverse;
+  };
+  const Case cases[] = {
+      {"feeding", feeding, {}, false},
+      {"dense", dense, {}, false},
+      {"dense reverse", dense, {"--reverse"}, true},
+      {"browser", feeding, {"--browser-rules"}, false},
+      {"browser dense", dense, {"--browser-rules"}, false},
+  };
+  for (const std::size_t lines : {20000, 400000}) {
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+      text += i % 7 == 0 ? "ab\n" : (i % 3 == 0 ? "b<M>ab" : "acb<O>");
+    }
+    for (const Case& c : cases) {
+      std::string dictionary;
+      std::vector<NumberedPair> order;
+      for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+        const auto& [key, value] = c.pairs[i];
+        dictionary += key + "\t" + value + "\n";
+        order.push_back(c.reverse ? NumberedPair{i + 1, value, key}
+                                  : NumberedPair{i + 1, key, value});
+      }
+      if (c.reverse) std::reverse(order.begin(), order.end());
+      folder_.Write("dic/chain.dic", dictionary);
+      std::vector<std::string> arguments = c.options;
+      arguments.push_back("chain");
+      const std::string plain = Convert(arguments, text);
+      arguments.insert(arguments.begin(), "--stats");
+      const VornelOutcome outcome = Run(arguments, text, "en_US.UTF-8");
+      EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+      EXPECT_TRUE(outcome.standardOutput == plain) << c.name << ": --stats changed the result";
+      std::size_t total = 0;
+      const std::map<std::string, std::size_t> expected = PlainLoopCounts(text, order);
+      EXPECT_EQ(StatisticsCounts(outcome.standardError, total), expected)
+          << c.name << ", " << lines;
+      std::size_t expectedTotal = 0;
+      for (const auto& [line, count] : expected) expectedTotal += count;
+      EXPECT_EQ(total, expectedTotal) << c.name;
+    }
+  }
 }
 
 TEST_F(BatchOptionsTest, StatisticsNameLineKeyValueAndCountAndAddUpOverFiles) {
@@ -188,10 +230,18 @@ TEST_F(BatchOptionsTest, InPlaceConvertsEachFileOnItsOwnAndLeavesAFailedOneUntou
        "\xA4\xCB\xA4\xE3\xA4\xCB\xA4\xE3\r\n",
        "\xA4\xCB\xA4\xE3\xA4\xF3\xA1\xA3\n"},
   };
-  if (::geteuid() != 0) {
-    failures.push_back({"read-only", {}, "な", "third.txt"});
-  } else {
-    std::cout << "[ SKIPPED  ] the read-only file case: root may replace a read-only file\n";
+  failures.push_back({"read-only", {}, "な", "third.txt"});
+  // Root may replace a read-only file: as root, the runs are made as the user nobody, who
+  // owns the files, with a copy of the binary that nobody may run.
+  constexpr unsigned kNobody = 65534;
+  const TemporaryFolder programFolder;
+  VornelRun run;
+  run.workingDirectory = folder_.path();
+  if (::geteuid() == 0) {
+    run.user = kNobody;
+    run.program = programFolder.path() / "converter";
+    std::filesystem::copy_file(VORNEL_CLI_PATH, *run.program);
+    ASSERT_EQ(::chmod(programFolder.path().c_str(), 0755), 0);
   }
   for (const Failure& failure : failures) {
     folder_.Write("first.txt", "なな\r\n");
@@ -201,9 +251,15 @@ TEST_F(BatchOptionsTest, InPlaceConvertsEachFileOnItsOwnAndLeavesAFailedOneUntou
       std::filesystem::permissions(folder_.path() / "third.txt",
                                    std::filesystem::perms::owner_read);
     }
+    if (run.user) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path())) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), *run.user, *run.user), 0);
+      }
+      ASSERT_EQ(::chown(folder_.path().c_str(), *run.user, *run.user), 0);
+    }
     std::vector<std::string> arguments = failure.options;
     arguments.insert(arguments.end(), {"-i", "neko", "first.txt", "third.txt", "second.txt"});
-    const VornelOutcome outcome = Run(arguments);
+    const VornelOutcome outcome = RunVornelBinary(arguments, run);
     EXPECT_EQ(outcome.exitStatus, 1) << failure.name;
     EXPECT_THAT(outcome.standardError, HasSubstr("third.txt")) << failure.name;
     EXPECT_THAT(outcome.standardError, HasSubstr(failure.reason)) << failure.name;

@@ -64,6 +64,55 @@ TEST(LocaleMessagesTest, JapaneseUnderJapaneseAndDefaultLocalesEnglishUnderOther
   }
 }
 
+// A failure's whole message is in the process's language, also the reasons that come from
+// reading and writing files: no Japanese under an English locale.
+TEST(LocaleMessagesTest, FailureReasonsFollowTheLanguage) {
+  TemporaryFolder folder;
+  folder.Write("dic/kana.dic", "か\tカ\n");
+  folder.Write("bad.txt", "a\xFF");
+  folder.Write("emoji.txt", "\xF0\x9F\x98\x80");
+  std::filesystem::create_directory(folder.path() / "folder");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string japanese;
+    std::string english;
+  };
+  const Case cases[] = {
+      {{"kana", "missing.txt"},
+       "missing.txt: ファイルが見つかりません。",
+       "missing.txt: no such file"},
+      {{"kana", "folder"},
+       "folder: フォルダーはファイルとして開けません。",
+       "folder: a folder cannot be opened as a file"},
+      {{"nothing"},
+       "辞書「nothing」は次のフォルダーのどれにもありません",
+       "the dictionary \"nothing\" is in none of these folders"},
+      {{"-e", "utf-8", "kana", "bad.txt"},
+       "2 バイト目に utf-8 の文字として読めないバイト",
+       "byte 2 is not part of a utf-8 character"},
+      {{"--from-encoding", "utf-8", "--to-encoding", "cp932", "kana", "emoji.txt"},
+       "emoji.txt: 変換結果の文字 U+1F600",
+       "emoji.txt: in the converted text, character U+1F600"},
+      {{"kana", "emoji.txt", "-o", "no/such/out.txt"},
+       "書き込み先のフォルダー no/such が見つかりません",
+       "the folder no/such does not exist"},
+  };
+  for (const Case& c : cases) {
+    const VornelOutcome japanese = RunIn(folder, c.arguments, "ja_JP.UTF-8");
+    EXPECT_EQ(japanese.exitStatus, 1) << c.english;
+    EXPECT_THAT(japanese.standardError, HasSubstr(c.japanese));
+    const VornelOutcome english = RunIn(folder, c.arguments, "en_US.UTF-8");
+    EXPECT_EQ(english.exitStatus, 1) << c.english;
+    EXPECT_THAT(english.standardError, HasSubstr(c.english));
+    // Nothing but ASCII, apart from the character a message names.
+    std::string rest = english.standardError;
+    if (const std::size_t at = rest.find(" ("); at != std::string::npos) rest.erase(at);
+    for (const char byte : rest) {
+      EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << english.standardError;
+    }
+  }
+}
+
 // Builds the ja_JP.eucJP locale into a temporary folder; empty when this machine cannot.
 std::string BuildEucJpLocale(const TemporaryFolder& folder) {
   const std::string command =

@@ -1,6 +1,7 @@
 #include "tests/cli/vornel_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,13 +49,19 @@ bool IsLocaleVariable(std::string_view entry) {
   environment.push_back("LC_ALL=" + run.locale);
   environment.insert(environment.end(), run.environment.begin(), run.environment.end());
 
-  std::vector<char*> argv{const_cast<char*>(VORNEL_CLI_PATH)};
+  if (run.user) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(*run.user) != 0 || ::setuid(*run.user) != 0) {
+      ::_exit(125);
+    }
+  }
+  const std::string program = run.program ? run.program->string() : VORNEL_CLI_PATH;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  ::execve(VORNEL_CLI_PATH, argv.data(), envp.data());
+  ::execve(program.c_str(), argv.data(), envp.data());
   ::_exit(127);
 }
 

@@ -18,6 +18,10 @@ struct VornelRun {
   // "NAME=value" entries that replace the test's own variables of those names (e.g. LOCPATH
   // for a locale built by a test).
   std::vector<std::string> environment;
+  // Run as this user and group (from root), e.g. to meet file permissions that root would
+  // pass by; program then names a copy of the binary that user may run.
+  std::optional<unsigned> user;
+  std::optional<std::filesystem::path> program;
 };
 
 struct VornelOutcome {

@@ -14,6 +14,7 @@ namespace vornel::replacement {
 namespace {
 
 using testing::ReferenceApply;
+using testing::ReferenceCounts;
 using testing::TestPairs;
 
 template <typename Char>
@@ -165,11 +166,19 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
       onePassPlans += segment.onePass ? 1 : 0;
     }
     const auto expected = ReferenceApply<Char>(text, pairs);
-    for (const EngineOptions& options : {EngineOptions{}, EngineOptions{2, true, 2}}) {
+    const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, pairs);
+    for (EngineOptions options : {EngineOptions{}, EngineOptions{2, true, 2}}) {
       std::basic_string<Char> converted = text;
       ApplyRules<Char>(converted, rules, nullptr, options);
       ASSERT_EQ(converted, expected)
           << "round " << round << ", cut above " << options.splitAboveUnits;
+      // Each rule of a run counts what it would have replaced on its own.
+      std::vector<std::size_t> counts;
+      options.replacementCounts = &counts;
+      converted = text;
+      ApplyRules<Char>(converted, rules, nullptr, options);
+      ASSERT_EQ(converted, expected) << "round " << round << ", counted";
+      ASSERT_EQ(counts, expectedCounts) << "round " << round;
     }
   }
   // The random keys overlap often enough that many plans have no run, but not all.

@@ -1,6 +1,7 @@
 // Conversions long enough to show their progress: the window goes on handling events, the
 // result lands as for a short one, "中止" and closing the window change nothing, and no other
-// command runs meanwhile.
+// command runs meanwhile. A conversion is held running on purpose, through the window's
+// work wrapper, wherever a test needs one that runs until it is stopped.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -47,13 +48,33 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// a -> b, b -> c, c -> a over and over: every pair rewrites a third of the text, so the
-// engine has real work for each one, and every order gives a different answer.
+// a -> b, b -> c, c -> a over and over: every pair rewrites a third of the text, and every
+// order gives a different answer.
 std::string CyclingDictionary(int pairs) {
   const char* const cycle[] = {"a\tb\n", "b\tc\n", "c\ta\n"};
   std::string lines;
   for (int i = 0; i < pairs; ++i) lines += cycle[i % 3];
   return lines + "x\ty\n";
+}
+
+// Holds a conversion running until it is asked to stop, reporting no progress, however fast
+// the engine would be. Should no stop come within a minute, it does the real work after all,
+// so that a test that failed to stop it fails on the changed text instead of hanging.
+// Counts the held works that were asked to stop.
+std::atomic<int> stoppedWhileHeld{0};
+
+background::Work HoldUntilStopped(background::Work work) {
+  return [work = std::move(work)](const ProgressFn& progress) {
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      if (!progress(0, 1)) {
+        ++stoppedWhileHeld;
+        return false;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return work(progress);
+  };
 }
 
 std::string Text(int lines) {
@@ -89,10 +110,11 @@ class ShowWatcher : public QObject {
 
 class LongConversionTest : public ConverterDialogTest {
  protected:
-  LongConversionTest() {
-    WriteDictionary("short", CyclingDictionary(300));
-    WriteDictionary("endless", CyclingDictionary(300000));
-  }
+  LongConversionTest() { WriteDictionary("short", CyclingDictionary(300)); }
+  ~LongConversionTest() override { ConverterDialog::WrapWorkForTesting(nullptr); }
+
+  // Every conversion from now on runs until it is stopped.
+  static void HoldConversions() { ConverterDialog::WrapWorkForTesting(HoldUntilStopped); }
 
   // Opens the window with the progress shown at once and the dictionary chosen.
   void OpenWindowWith(const QString& dictionary) {
@@ -194,8 +216,9 @@ TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
 }
 
 TEST_F(LongConversionTest, CancelChangesNothing) {
-  OpenWindowWith(QStringLiteral("endless"));
-  const std::string source = Text(3000);
+  OpenWindowWith(QStringLiteral("short"));
+  HoldConversions();
+  const std::string source = Text(100);
   const struct {
     const char* name;
     std::function<void()> command;
@@ -212,9 +235,9 @@ TEST_F(LongConversionTest, CancelChangesNothing) {
     cursor.setPosition(20, QTextCursor::KeepAnchor);
     window().sourcePane().setTextCursor(cursor);
 
-    const auto started = std::chrono::steady_clock::now();
+    const int stoppedBefore = stoppedWhileHeld;
     EXPECT_TRUE(RunWatchingProgress(c.command, CancelOnceUp)) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << c.name;
+    EXPECT_EQ(stoppedWhileHeld, stoppedBefore + 1) << c.name;
 
     EXPECT_TRUE(window().sourcePane().text() == source) << c.name;
     EXPECT_EQ(window().resultPane().text(), "before") << c.name;
@@ -223,16 +246,18 @@ TEST_F(LongConversionTest, CancelChangesNothing) {
   }
 
   // The window works as before afterwards.
-  SelectDictionary(QStringLiteral("short"));
+  ConverterDialog::WrapWorkForTesting(nullptr);
   window().sourcePane().setText("x");
   window().actions().convert->trigger();
   EXPECT_EQ(window().resultPane().text(), "y");
 }
 
 TEST_F(LongConversionTest, ClosingTheWindowCancelsTheConversion) {
-  OpenWindowWith(QStringLiteral("endless"));
-  window().sourcePane().setText(Text(3000));
+  OpenWindowWith(QStringLiteral("short"));
+  HoldConversions();
+  window().sourcePane().setText(Text(100));
   window().resultPane().setText("before");
+  const int stoppedBefore = stoppedWhileHeld;
   // The panes hold unkept text: the close question comes first, over the progress.
   QStringList questions;
   EXPECT_TRUE(RunWatchingProgress([&] { window().actions().convert->trigger(); },
@@ -245,6 +270,7 @@ TEST_F(LongConversionTest, ClosingTheWindowCancelsTheConversion) {
   EXPECT_EQ(questions.size(), 1);
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(window().resultPane().text(), "before");
+  EXPECT_EQ(stoppedWhileHeld, stoppedBefore + 1);
 }
 
 TEST_F(LongConversionTest, RunningOutOfMemorySaysSoAndChangesNothing) {
@@ -277,10 +303,11 @@ TEST_F(LongConversionTest, RunningOutOfMemorySaysSoAndChangesNothing) {
 }
 
 TEST_F(LongConversionTest, AnApplicationExitStopsTheConversionAndGoesThrough) {
-  OpenWindowWith(QStringLiteral("endless"));
-  window().sourcePane().setText(Text(3000));
+  OpenWindowWith(QStringLiteral("short"));
+  HoldConversions();
+  window().sourcePane().setText(Text(100));
   window().resultPane().setText("before");
-  const auto started = std::chrono::steady_clock::now();
+  const int stoppedBefore = stoppedWhileHeld;
   int exitCode = -1;
   // Inside the application's own loop, as in the program: exit ends every loop running.
   QTimer::singleShot(0, [&] {
@@ -290,8 +317,8 @@ TEST_F(LongConversionTest, AnApplicationExitStopsTheConversionAndGoesThrough) {
   });
   exitCode = QCoreApplication::exec();
   EXPECT_EQ(exitCode, 3);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
   EXPECT_EQ(window().resultPane().text(), "before");
+  EXPECT_EQ(stoppedWhileHeld, stoppedBefore + 1);
 }
 
 TEST_F(LongConversionTest, AShortConversionShowsNoProgress) {

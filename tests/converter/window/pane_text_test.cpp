@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace vornel::converter {
 namespace {
@@ -72,6 +75,64 @@ TEST(PaneTextTest, SelectionIsWidenedToWholeUnits) {
     const PaneRange range = WidenToWholeUnits(pane, c.start, c.end);
     EXPECT_EQ(range.start, c.wantStart) << c.start << ".." << c.end;
     EXPECT_EQ(range.end, c.wantEnd) << c.start << ".." << c.end;
+  }
+}
+
+TEST(PaneTextTest, LongLinesAreCutBetweenWholeCharacters) {
+  struct Case {
+    const char* what;
+    std::u16string pane;
+    std::size_t longest;
+    std::vector<std::size_t> cuts;
+  };
+  const Case cases[] = {
+      {"short lines stay whole", u"abc\u2029def\u2029", 3, {}},
+      {"every piece as long as it may be", u"abcdefg\u2029xy", 3, {3, 6}},
+      {"only the long line is cut", u"ab\u2029abcd\u2029ab", 3, {6}},
+      {"where lines may wrap, in the second half", u"abc defgh ijklm", 6, {4, 10}},
+      {"between characters without such a place", u"a bcdefgh", 6, {6}},
+      {"between kana", u"かなかなかな", 4, {4}},
+      {"a combining accent stays with its letter", u"abe\u0301f", 3, {2}},
+      {"a surrogate pair stays whole", u"ab\U0002000Bc", 3, {2}},
+      {"an escape stays whole", u"ab\uFDEFpc", 3, {2}},
+      {"an escaped escape mark before a code", u"a\uFDEF\uFDEF\u240Dbc", 3, {3}},
+      {"lone CR and LF marks are characters", u"\u240D\u240A\u240D\u240A", 3, {3}},
+      {"one cluster longer than a piece", u"e\u0301\u0301\u0301\u0301\u0301", 4, {4}},
+      {"inside a long cluster, a pair stays whole", u"e\u0301\U0001F3FB\U0001F3FB", 3, {2, 4}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SoftBreakPositions(c.pane, c.longest), c.cuts) << c.what;
+  }
+}
+
+TEST(PaneTextTest, CutPiecesGiveBackTheLineAndFitTheLimit) {
+  // Every kind of unit a pane holds in a random order, with a line break now and then.
+  const std::u16string units[] = {u"a",          u"\u3042",  u"e\u0301",
+                                  u"\U0002000B", u"\uFDEFp", u"\uFDEF\uFDEF",
+                                  u"\u240D",     u"\u240A",  u" "};
+  std::minstd_rand random(7);
+  std::u16string pane;
+  for (int i = 0; i < 5000; ++i) {
+    pane += random() % 50 == 0 ? u"\u2029" : units[random() % std::size(units)];
+  }
+  for (const std::size_t longest : {std::size_t{2}, std::size_t{5}, std::size_t{64}}) {
+    const std::vector<std::size_t> cuts = SoftBreakPositions(pane, longest);
+    auto next = cuts.begin();
+    std::size_t pieceStart = 0;
+    for (std::size_t i = 0; i <= pane.size(); ++i) {
+      if (next != cuts.end() && *next == i) {
+        EXPECT_LT(pieceStart, i) << "limit " << longest;
+        EXPECT_EQ(WidenToWholeUnits(pane, i, i).start, i) << "limit " << longest;
+        EXPECT_LE(i - pieceStart, longest);
+        pieceStart = i;
+        ++next;
+      }
+      if (i == pane.size() || pane[i] == u'\u2029') {
+        EXPECT_LE(i - pieceStart, longest) << "limit " << longest << ", line end " << i;
+        pieceStart = i + 1;
+      }
+    }
+    EXPECT_TRUE(next == cuts.end()) << "cuts out of order or past the text, limit " << longest;
   }
 }
 

@@ -1,11 +1,16 @@
 // Shows the converter window with a converted sample text and saves a picture of the
-// screen around it: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks] (under an X server,
-// e.g. Xvfb). With --lone-breaks the result pane holds a lone CR and a lone LF, to show
-// their marks.
+// screen around it: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks|--long-line] (under an
+// X server, e.g. Xvfb). With --lone-breaks the result pane holds a lone CR and a lone LF, to
+// show their marks; with --long-line it holds one line too long to be shown uncut, scrolled
+// to where its first piece ends.
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -35,8 +40,9 @@ class ChosenFile : public vornel::converter::DesktopServices {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const bool loneBreaks = argc == 4 && std::string(argv[3]) == "--lone-breaks";
-  if (argc != 3 && !loneBreaks) {
-    std::fprintf(stderr, "usage: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks]\n");
+  const bool longLine = argc == 4 && std::string(argv[3]) == "--long-line";
+  if (argc != 3 && !loneBreaks && !longLine) {
+    std::fprintf(stderr, "usage: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks|--long-line]\n");
     return 2;
   }
   const std::filesystem::path repo = argv[1];
@@ -55,6 +61,21 @@ int main(int argc, char* argv[]) {
     window.resultPane().setText(
         "CR LF の改行はふつうの改行です。\r\n"
         "辞書が入れた CR だけ\rと LF だけ\nは印で見えます。\r\n");
+  }
+
+  if (longLine) {
+    std::string line;
+    for (int i = 0; line.size() < 9000; ++i) {
+      line += "<li class=\"item\">項目" + std::to_string(i) + "</li>";
+    }
+    vornel::converter::TextPane& pane = window.resultPane();
+    pane.setText("一行に収まらない行は区切って見せます。\r\n" + line + "\r\n最後の行");
+    // The end of the line's first piece, a little left of the pane's right edge.
+    const QTextBlock piece = pane.document()->findBlockByNumber(1);
+    pane.document()->documentLayout()->blockBoundingRect(piece);  // lays the piece out
+    const QTextLine shown = piece.layout()->lineAt(0);
+    const qreal end = shown.cursorToX(piece.length() - 1);
+    pane.horizontalScrollBar()->setValue(static_cast<int>(end) - pane.viewport()->width() * 2 / 3);
   }
 
   int status = 1;
