@@ -112,11 +112,11 @@ class Conversion : public std::enable_shared_from_this<Conversion> {
     });
   }
 
-  // Ends the Convert with nothing (more) to write: the page forgets what it kept for it.
+  // Ends the Convert with nothing (more) to write: the page forgets what it kept for it. Its
+  // answer says nothing this Convert needs, so the Convert ends without waiting for it.
   void Release(std::optional<ConvertFailure> outcome) {
-    document_.WriteBodies({},
-                          [self = shared_from_this(), outcome = std::move(outcome)](
-                              PageDocument::Written) mutable { self->done_(std::move(outcome)); });
+    document_.WriteBodies({}, [](PageDocument::Written) {});
+    done_(std::move(outcome));
   }
 
   PageDocument& document_;

@@ -25,9 +25,10 @@ namespace vornel::browser {
 //
 // Every call must answer by calling its done callback exactly once, either before it returns
 // or later. One Convert makes its calls one after another, each once the one before has
-// answered. A later Convert of the same window may start while an earlier one still waits
-// for an answer; the earlier one then makes no further call, so WriteBodies always belongs
-// to the latest GatherBodies made on the object.
+// answered, except its last call with no writes (below), whose answer it does not wait for:
+// calls are carried out in the order they are made. A later Convert of the same window may start
+// while an earlier one still waits for an answer; the earlier one then makes no further call, so
+// WriteBodies always belongs to the latest GatherBodies made on the object.
 class PageDocument {
  public:
   struct GatheredBodies {
@@ -69,7 +70,7 @@ class PageDocument {
   // gathered one's place.
   //
   // When the answer reports no change, the page forgets what the last GatherBodies kept:
-  // a Convert that has nothing to write calls this with no writes at its end.
+  // a Convert that has nothing (more) to write calls this with no writes at its end.
   virtual void WriteBodies(std::vector<BodyWrite> writes, WriteDone done) = 0;
 };
 

@@ -19,4 +19,9 @@ std::u16string ScriptStringLiteral(std::u16string_view text);
 // Example: (u"abc", 2) gives ["ab","c"].join("").
 std::u16string ScriptStringExpression(std::u16string_view text, std::size_t pieceLength = 16384);
 
+// Appends ScriptStringExpression(text, pieceLength) to out, for a caller that builds a whole
+// script of a large page without copying its HTML again.
+void AppendScriptStringExpression(std::u16string& out, std::u16string_view text,
+                                  std::size_t pieceLength = 16384);
+
 }  // namespace vornel::browser

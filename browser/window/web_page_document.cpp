@@ -1,8 +1,11 @@
 #include "browser/window/web_page_document.h"
 
 #include <optional>
+#include <string>
 
+#include <QDateTime>
 #include <QFile>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWebEnginePage>
@@ -14,15 +17,19 @@ namespace vornel::browser {
 
 namespace {
 
-const QString& DomAccessScript() {
-  static const QString script = [] {
+const std::u16string& DomAccessScript() {
+  static const std::u16string script = [] {
     QFile file(QStringLiteral(":/vornelnav/dom_access.js"));
     if (!file.open(QIODevice::ReadOnly)) {
       qFatal("vornelnav: the DOM access script is missing from the program's resources");
     }
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll()).toStdU16String();
   }();
   return script;
+}
+
+void AppendNumber(std::u16string& out, long long number) {
+  for (const char digit : std::to_string(number)) out += static_cast<char16_t>(digit);
 }
 
 // HTML as the script hands it over: a string, or, when it holds lone surrogates (which the
@@ -66,29 +73,50 @@ ConvertFailure Garbled() {
 
 }  // namespace
 
-WebPageDocument::WebPageDocument(QWebEnginePage* page)
-    : page_(page), alive_(std::make_shared<char>()) {}
+WebPageDocument::WebPageDocument(QWebEnginePage* page, std::chrono::milliseconds answerBound)
+    : page_(page), answerBound_(answerBound), alive_(std::make_shared<char>()) {}
 
 WebPageDocument::~WebPageDocument() = default;
 
-void WebPageDocument::runDomScript(const QString& arguments, ScriptAnswer answer) {
+std::u16string WebPageDocument::ScriptStart(std::u16string_view operation) const {
+  std::u16string script = DomAccessScript();
+  script += u"(\"";
+  script += operation;
+  script += u"\", ";
+  AppendNumber(script, static_cast<long long>(gatherToken_));
+  script += u", ";
+  AppendNumber(script, QDateTime::currentMSecsSinceEpoch() + answerBound_.count());
+  return script;
+}
+
+void WebPageDocument::runDomScript(std::u16string script, ScriptAnswer answer) {
   if (page_.isNull()) {
     answer(QVariant());
     return;
   }
+  // Whichever comes first, the page's answer or the bound, answers; the other is dropped.
+  auto pending = std::make_shared<ScriptAnswer>(std::move(answer));
   std::weak_ptr<char> alive = alive_;
-  page_->runJavaScript(DomAccessScript() + arguments, QWebEngineScript::ApplicationWorld,
-                       [alive, answer = std::move(answer)](const QVariant& result) {
-                         if (!alive.expired()) {
-                           answer(result);
-                         }
-                       });
+  const auto answerOnce = [alive, pending](const QVariant& result) {
+    if (alive.expired() || !*pending) return;
+    const ScriptAnswer take = std::move(*pending);
+    *pending = nullptr;
+    take(result);
+  };
+  QTimer::singleShot(answerBound_, [answerOnce, seconds = answerBound_.count() / 1000] {
+    answerOnce(
+        QVariantMap{{QStringLiteral("failure"),
+                     QStringLiteral("ページが %1 秒たっても応答しませんでした。").arg(seconds)}});
+  });
+  page_->runJavaScript(QString::fromStdU16String(script), QWebEngineScript::ApplicationWorld,
+                       answerOnce);
 }
 
 void WebPageDocument::GatherBodies(GatherDone done) {
   ++gatherToken_;
-  const QString arguments = QStringLiteral("(\"gather\", %1, null)").arg(gatherToken_);
-  runDomScript(arguments, [done = std::move(done)](const QVariant& result) {
+  std::u16string script = ScriptStart(u"gather");
+  script += u", null)";
+  runDomScript(std::move(script), [done = std::move(done)](const QVariant& result) {
     GatheredBodies gathered;
     gathered.failure = FailureOf(result);
     if (result.typeId() == QMetaType::QVariantMap) {
@@ -108,18 +136,17 @@ void WebPageDocument::GatherBodies(GatherDone done) {
 }
 
 void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done) {
-  QString arguments = QStringLiteral("(\"write\", %1, [").arg(gatherToken_);
+  std::u16string script = ScriptStart(u"write");
+  script += u", [";
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    if (i > 0) {
-      arguments += u',';
-    }
-    arguments += QString::number(writes[i].index);
-    arguments += u',';
-    const std::u16string html = ScriptStringExpression(writes[i].html);
-    arguments += QString::fromUtf16(html.data(), static_cast<qsizetype>(html.size()));
+    if (i > 0) script += u',';
+    AppendNumber(script, static_cast<long long>(writes[i].index));
+    script += u',';
+    AppendScriptStringExpression(script, writes[i].html);
   }
-  arguments += QStringLiteral("])");
-  runDomScript(arguments, [done = std::move(done)](const QVariant& result) {
+  script += u"])";
+  writes.clear();
+  runDomScript(std::move(script), [done = std::move(done)](const QVariant& result) {
     Written written;
     written.failure = FailureOf(result);
     if (!written.failure) {

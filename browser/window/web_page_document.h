@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,9 +28,17 @@ namespace vornel::browser {
 // Answers that arrive after this object is gone are dropped, so its owner may be destroyed
 // while a call is pending. A call made after the page is gone answers at once with a
 // failure.
+//
+// Every call answers within answerBound: a page whose own scripts never return, or whose
+// renderer stopped, answers with a failure then, and its late answer is dropped. A write that
+// has not begun in the page by then is not made at all, so that a Convert reported as failed
+// does not change the page afterwards.
 class WebPageDocument : public PageDocument {
  public:
-  explicit WebPageDocument(QWebEnginePage* page);
+  static constexpr std::chrono::milliseconds kDefaultAnswerBound{120000};
+
+  explicit WebPageDocument(QWebEnginePage* page,
+                           std::chrono::milliseconds answerBound = kDefaultAnswerBound);
   ~WebPageDocument() override;
 
   void GatherBodies(GatherDone done) override;
@@ -37,9 +46,16 @@ class WebPageDocument : public PageDocument {
 
  private:
   using ScriptAnswer = std::function<void(const QVariant& result)>;
-  void runDomScript(const QString& arguments, ScriptAnswer answer);
+  // Runs the DOM script with the arguments that follow its source in script (see
+  // ScriptStart), answering once: with the script's result, or with a failure when the page
+  // stays silent past answerBound_.
+  void runDomScript(std::u16string script, ScriptAnswer answer);
+  // The DOM script's source and the start of its arguments: operation, token and the time
+  // (milliseconds since the epoch) after which it must not start its work.
+  std::u16string ScriptStart(std::u16string_view operation) const;
 
   QPointer<QWebEnginePage> page_;
+  std::chrono::milliseconds answerBound_;
   std::uint64_t gatherToken_ = 0;
   // Expires with this object; pending answers hold only a weak reference.
   std::shared_ptr<char> alive_;

@@ -1,17 +1,19 @@
 // DOM access for the Convert command. Evaluated in an isolated script world, so the page's
 // own scripts can neither see what is kept here nor wrap the DOM members used below.
 // The file is one function expression; the caller appends the argument list:
-//   ("gather", token, null)
+//   ("gather", token, deadline, null)
 //       -> {bodies: [html, ...], failure: ""}
-//   ("write", token, [index, html, index, html, ...])
+//   ("write", token, deadline, [index, html, index, html, ...])
 //       -> {changed: [index, html, ...], failure: ""}
-// A non-empty failure says why the documents could not all be read or written.
+// A non-empty failure says why the documents could not all be read or written. deadline
+// (milliseconds since the epoch) is when the caller stops waiting for the answer: a call
+// that only starts after it does nothing, since nobody would hear what it did.
 //
 // HTML travels as strings, which the browser hands over in UTF-8: a lone surrogate (which
 // UTF-8 cannot hold) is sent as U+FFFD, and "surrogates" lists its position and code unit, so
 // that the HTML arrives exactly as the page has it: {html: "...", surrogates: [pos, unit, ...]}
 // stands for a string where one is needed.
-(function (operation, token, writes) {
+(function (operation, token, deadline, writes) {
   "use strict";
   const storeName = "vornelConvertTargets";
   const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
@@ -144,6 +146,13 @@
     return { changed: failure ? [] : changed, failure: failure };
   }
 
+  if (Date.now() > deadline) {
+    const saved = globalThis[storeName];
+    if (saved) {
+      forget(saved);
+    }
+    return { bodies: [], changed: [], failure: "the page answered too late" };
+  }
   if (operation === "gather") {
     return gather();
   }

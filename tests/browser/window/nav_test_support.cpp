@@ -11,6 +11,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <memory>
+#include <optional>
+
 #include "browser/engine/convert_command.h"
 #include "browser/window/browser_view.h"
 
@@ -35,16 +38,14 @@ QString FailedStatus() {
 }
 
 QVariant RunScript(QWebEnginePage* page, const QString& script) {
-  bool answered = false;
-  QVariant result;
-  page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) {
-    result = value;
-    answered = true;
-  });
-  if (!QTest::qWaitFor([&] { return answered; }, kWaitMs)) {
+  // Shared with the callback, which may still come after this has given up waiting.
+  const auto answer = std::make_shared<std::optional<QVariant>>();
+  page->runJavaScript(script, QWebEngineScript::MainWorld,
+                      [answer](const QVariant& value) { *answer = value; });
+  if (!QTest::qWaitFor([&] { return answer->has_value(); }, kWaitMs)) {
     ADD_FAILURE() << "the page did not answer a script";
   }
-  return result;
+  return answer->value_or(QVariant());
 }
 
 QStringList BodiesOf(QWebEnginePage* page) {

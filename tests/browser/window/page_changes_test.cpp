@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,34 +112,58 @@ TEST_F(PageChangesTest, ANewPageAfterReadingIsNotWrittenInto) {
   EXPECT_EQ(BodiesOf(page()), QStringList{"second"});
 }
 
-// Disabled: in a fresh build under ctest -j2 this Convert does not end within a minute and the
-// page stops answering scripts; it passes alone. To be found and fixed before it runs again.
-TEST_F(PageChangesTest, DISABLED_APageAddingParagraphsDuringConvertKeepsEveryOne) {
-  // A large body, so that the Convert takes a while, and a script that adds a paragraph
-  // every few milliseconds meanwhile.
-  ASSERT_TRUE(setHtml("<body>" + QStringLiteral("<p>cat</p>").repeated(20000) +
-                      "<script>let added = 0; window.adder = setInterval(() => {"
-                      "  const p = document.createElement('p');"
-                      "  p.className = 'added'; p.textContent = 'added ' + added++;"
-                      "  document.body.appendChild(p); }, 5);</script></body>"));
-  // Each try reads and writes the whole body while the page keeps adding to it, so on a busy
-  // machine the Convert may need several times the usual wait before it gives up.
+TEST_F(PageChangesTest, APageAddingParagraphsDuringConvertKeepsEveryOne) {
+  // The page adds a paragraph every 50 ms, so that it changes between most reads and writes.
+  // Much faster additions make the renderer redraw without pause and leave script calls
+  // (the test's and the Convert's) unanswered for many seconds, or for good: that is what
+  // the Convert's own bound is for, not what this test is about.
+  ASSERT_TRUE(setHtml("<body>" + QStringLiteral("<p>cat</p>").repeated(1000) + "</body>"));
+  RunScript(page(),
+            "window.added = 0; window.adder = setInterval(() => {"
+            "  const p = document.createElement('p');"
+            "  p.className = 'added'; p.textContent = 'added ' + window.added++;"
+            "  document.body.appendChild(p); }, 50); true");
+  // Each try reads and writes the whole body while the page keeps adding to it: on a busy
+  // machine the Convert may need several times the usual wait before it ends.
   const QString status = convertWith("animals.dic", 6 * kWaitMs);
   RunScript(page(), "clearInterval(window.adder); true");
-  const int added = RunScript(page(), "added").toInt();
+  const int added = RunScript(page(), "window.added").toInt();
   ASSERT_GT(added, 0);
   // Every paragraph the page added is there once, in order, converted or not.
   EXPECT_TRUE(RunScript(page(), QStringLiteral(R"((function () {
     const texts = Array.from(document.querySelectorAll('p.added'), p => p.textContent);
-    return texts.length === added && texts.every((t, i) => t === 'added ' + i);
+    return texts.length === window.added && texts.every((t, i) => t === 'added ' + i);
   })())"))
                   .toBool());
   if (status == ConvertedStatus()) {
     EXPECT_EQ(RunScript(page(), "document.body.innerHTML.includes('<p>cat</p>')").toBool(), false);
   } else {
     EXPECT_EQ(status, FailedStatus());
-    EXPECT_FALSE(lbStatus()->toolTip().isEmpty());
+    EXPECT_TRUE(lbStatus()->toolTip().contains("書き換え続けた"))
+        << lbStatus()->toolTip().toStdString();
+    EXPECT_EQ(RunScript(page(), "document.body.innerHTML.includes('<p>dog</p>')").toBool(), false);
   }
+}
+
+TEST_F(PageChangesTest, ACallThePageLeavesUnansweredFailsAtTheBoundAndWritesNothingLater) {
+  ASSERT_TRUE(setHtml("<body><p>cat</p></body>"));
+  browser::WebPageDocument document(page(), std::chrono::seconds(2));
+  ASSERT_EQ(gather(document).bodies, std::vector<std::u16string>{u"<p>cat</p>"});
+
+  // The page's own script holds its thread for 6 s; the write waits behind it.
+  page()->runJavaScript("{ const end = Date.now() + 6000; while (Date.now() < end) {} }");
+  const PageDocument::Written late = write(document, {{0, u"<p>dog</p>"}});
+  ASSERT_TRUE(late.failure.has_value());
+  EXPECT_NE(late.failure->reason.find("2 秒"), std::string::npos) << late.failure->reason;
+  // Once the page is free again, the write it was too late for has not been made.
+  RunScript(page(), "true");
+  EXPECT_EQ(BodiesOf(page()), QStringList{"<p>cat</p>"});
+
+  // A page that answers again converts as usual.
+  ASSERT_EQ(gather(document).bodies, std::vector<std::u16string>{u"<p>cat</p>"});
+  const PageDocument::Written written = write(document, {{0, u"<p>dog</p>"}});
+  EXPECT_FALSE(written.failure.has_value());
+  EXPECT_EQ(BodiesOf(page()), QStringList{"<p>dog</p>"});
 }
 
 TEST_F(PageChangesTest, LoneSurrogatesSurviveAnyDictionary) {
