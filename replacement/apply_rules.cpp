@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/memory_prefault.h"
 #include "replacement/rule_applier.h"
 
 namespace vornel::replacement {
@@ -154,7 +155,13 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
   }
   if (helper.joinable()) helper.join();
   if (secondError) std::rethrow_exception(secondError);
-  text += second;
+  // Joined into a buffer of the final size, made ready at once, instead of growing the first
+  // half (a copy of everything, page by page).
+  std::basic_string<Char> joined;
+  joined.reserve(text.size() + second.size());
+  PrefaultForWriting(joined.data(), joined.capacity() * sizeof(Char));
+  joined.append(text).append(second);
+  text.swap(joined);
   for (std::size_t i = 0; i < secondCounts.size(); ++i) (*counts)[i] += secondCounts[i];
   return true;
 }

@@ -165,20 +165,24 @@ TEST(ApplyRulesTest, MatchesReferenceWithRepeatedAndLongKeys) {
 template <typename Char>
 void CheckCharacterDictionaries(const std::vector<std::basic_string<Char>>& keyCharacters,
                                 const std::vector<std::basic_string<Char>>& otherPieces,
+                                const std::vector<std::basic_string<Char>>& textOnlyPieces,
                                 int expectComposed, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<std::basic_string<Char>> pieces = keyCharacters;
   pieces.insert(pieces.end(), otherPieces.begin(), otherPieces.end());
-  auto pick = [&](std::size_t count) {
+  std::vector<std::basic_string<Char>> textPieces = pieces;
+  textPieces.insert(textPieces.end(), textOnlyPieces.begin(), textOnlyPieces.end());
+  auto pickFrom = [&](const std::vector<std::basic_string<Char>>& from, std::size_t count) {
     std::basic_string<Char> s;
-    for (std::size_t i = 0; i < count; ++i) s += pieces[random() % pieces.size()];
+    for (std::size_t i = 0; i < count; ++i) s += from[random() % from.size()];
     return s;
   };
+  auto pick = [&](std::size_t count) { return pickFrom(pieces, count); };
   int composed = 0;
   for (int round = 0; round < 300; ++round) {
-    const std::basic_string<Char> text = pick(random() % 200);
+    const std::basic_string<Char> text = pickFrom(textPieces, random() % 200);
     TestPairs<Char> pairs;
-    const std::size_t count = 1 + random() % (round % 3 == 0 ? 300 : 20);
+    const std::size_t count = 8 + random() % (round % 3 == 0 ? 300 : 20);
     for (std::size_t r = 0; r < count; ++r) {
       const std::size_t valueLength = random() % 4 == 0 ? 0 : 1 + random() % 3;
       pairs.emplace_back(keyCharacters[random() % keyCharacters.size()], pick(valueLength));
@@ -202,14 +206,15 @@ TEST(ApplyRulesTest, CharacterDictionariesComposeToThePlainLoopsResult) {
   const std::vector<Rule<char>> joining = {{"a", "\xE3\x81"}, {"\xE3\x81\x82", "x"}};
   EXPECT_EQ(PreparedRules<char>(joining).Composed(), nullptr);
   CheckCharacterDictionaries<char16_t>({u"a", u"b", u"\u3042", u"\n", {char16_t{0xD800}}},
-                                       {u"x", {char16_t{0xDC00}}}, 200, 41);
+                                       {u"x", {char16_t{0xDC00}}}, {}, 200, 41);
   // Bytes: every key one byte, even one that is not a character on its own.
-  CheckCharacterDictionaries<char>({"a", "b", "\n", "\xE3"}, {"x", "\x81\x82"}, 200, 42);
-  // Code points, with ASCII keys beside them; the text holds stray bytes.
+  CheckCharacterDictionaries<char>({"a", "b", "\n", "\xE3"}, {"x", "\x81\x82"}, {}, 200, 42);
+  // Code points, with ASCII keys beside them; the text holds stray bytes, which values that
+  // delete could join into a key; values that are not UTF-8.
   CheckCharacterDictionaries<char>({"a", "\xE3\x81\x82", "\xE3\x81\x84", "\xF0\x9F\x98\x80"},
-                                   {"x", "\n", "\xE3\x81", "\x82"}, 10, 43);
+                                   {"x", "\n"}, {"\xE3\x81", "\x82"}, 120, 43);
   CheckCharacterDictionaries<char>({"a", "\xE3\x81\x82", "\xE3\x81\x84", "\xF0\x9F\x98\x80"},
-                                   {"x", "\n"}, 150, 44);
+                                   {"x", "\n", "\xE3\x81"}, {}, 0, 44);
 }
 
 // Many lines and rules that grow and shrink the text a lot, so that chunks split, empty and
