@@ -22,6 +22,7 @@
 
 #include "platform/text_codec.h"
 #include "tests/cli/vornel_process.h"
+#include "tests/replacement/reference_replace.h"
 #include "tests/support/temporary_folder.h"
 
 extern char** environ;
@@ -35,23 +36,9 @@ using test_support::VornelOutcome;
 using test_support::VornelRun;
 using ::testing::HasSubstr;
 
-// Every occurrence of each key in turn, left to right: what the engine must give.
-std::string PlainLoop(std::string text,
-                      const std::vector<std::pair<std::string, std::string>>& pairs,
-                      std::size_t* total = nullptr) {
-  for (const auto& [key, value] : pairs) {
-    std::string result;
-    std::size_t done = 0;
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, done)) {
-      result.append(text, done, at - done).append(value);
-      done = at + key.size();
-      if (total != nullptr) ++*total;
-    }
-    result.append(text, done);
-    text = std::move(result);
-  }
-  return text;
-}
+using replacement::testing::ReferenceApply;
+using replacement::testing::ReferenceCounts;
+using replacement::testing::TestPairs;
 
 class StreamingTest : public ::testing::Test {
  protected:
@@ -81,19 +68,19 @@ std::string LargeText() {
 }
 
 TEST_F(StreamingTest, LargeInputsGiveTheResultOfTheWholeText) {
-  const std::vector<std::pair<std::string, std::string>> pairs = {
-      {"か", "カ"}, {"な\r", "<CR>"}, {"カな", "KANA"}, {"の", "ノの"}};
+  const TestPairs<char> pairs = {{"か", "カ"}, {"な\r", "<CR>"}, {"カな", "KANA"}, {"の", "ノの"}};
   // "\r" in a key is written as an escape in the dictionary.
   folder_.Write("dic/large.dic", "か\tカ\nな\\r\t<CR>\nカな\tKANA\nの\tノの\n");
   // A key that holds a line feed: the text is converted whole.
   folder_.Write("dic/lines.dic", "か\tカ\nな\\r\t<CR>\nカな\tKANA\nの\tノの\n0\\n\t[0]\n");
   const std::string text = LargeText();
   folder_.Write("large.txt", text);
+  const std::string expected = ReferenceApply(text, pairs);
   std::size_t total = 0;
-  const std::string expected = PlainLoop(text, pairs, &total);
-  std::vector<std::pair<std::string, std::string>> withLineFeedKey = pairs;
+  for (const std::size_t count : ReferenceCounts(text, pairs)) total += count;
+  TestPairs<char> withLineFeedKey = pairs;
   withLineFeedKey.emplace_back("0\r\n", "[0]");  // the escape \n is CR LF
-  const std::string expectedWhole = PlainLoop(text, withLineFeedKey);
+  const std::string expectedWhole = ReferenceApply(text, withLineFeedKey);
 
   struct Case {
     const char* name;
