@@ -271,9 +271,18 @@ def main():
     write_dictionary(data("kana-cp932.peer.dic"), cp932_pairs)
     with open(kana_text, encoding="utf-8", newline="") as f:
         kana_content = f.read()
-    with open(data("kana-cp932.txt"), "w", encoding="cp932", errors="replace",
-              newline="") as f:
-        f.write(kana_content)
+    # Only characters with one CP932 code: a kanji of the extension rows has two (NEC-selected
+    # and IBM), and python's codec writes the one read while ICU's, like Windows, writes the
+    # IBM one, so the outputs would differ by the byte although both read back alike.
+    def one_code(ch):
+        try:
+            code = ch.encode("cp932")
+        except UnicodeEncodeError:
+            return "?"
+        return "?" if len(code) == 2 and code[0] in (0xED, 0xEE, 0xFA, 0xFB, 0xFC) else ch
+
+    with open(data("kana-cp932.txt"), "w", encoding="cp932", newline="") as f:
+        f.write("".join(one_code(ch) for ch in kana_content))
     cases.append(Case("8 MB dense kana in CP932 (--encoding cp932)", data("kana-cp932.txt"),
                       data("kana-cp932.dic"), ["--encoding", "cp932"],
                       peer_dictionary=data("kana-cp932.peer.dic"), encoding="cp932"))
