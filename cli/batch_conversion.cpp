@@ -64,7 +64,13 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
     for (std::size_t wanted = first ? kFirstPieceBytes : kPieceBytes; !ended;) {
       // In steps, so that a buffer is never filled with zeros far ahead of the bytes.
       while (!ended && pending.size() < wanted) {
-        ended = read(pending, std::min(wanted - pending.size(), kReadStepBytes)) == 0;
+        std::size_t step = std::min(wanted - pending.size(), kReadStepBytes);
+        // Within the buffer while it has room (sized by the hint), so that reading up to the
+        // end never grows it: a regular file ends with a read of its last byte of room.
+        if (pending.capacity() > pending.size()) {
+          step = std::min(step, pending.capacity() - pending.size());
+        }
+        ended = read(pending, step) == 0;
       }
       if (ended) break;
       const std::size_t lineFeed = cutAtLineFeeds ? pending.rfind('\n') : std::string::npos;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/memory_prefault.h"
 #include "replacement/rule_applier.h"
 
 namespace vornel::replacement {
@@ -92,6 +93,13 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
                       std::vector<std::size_t>* counts) {
   ProgressReporter reporter(progress);
   const std::size_t total = prepared.Rules().size();
+  if (prepared.Composed() != nullptr && counts == nullptr) {
+    if (!reporter.Report(0, total)) return false;
+    if (prepared.Composed()->Apply(text)) {
+      reporter.Finished(total);
+      return true;
+    }
+  }
   for (const auto& run : prepared.Runs()) {
     if (run.onePass) {
       if (!reporter.Report(run.range.begin, total)) return false;
@@ -147,7 +155,13 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
   }
   if (helper.joinable()) helper.join();
   if (secondError) std::rethrow_exception(secondError);
-  text += second;
+  // Joined into a buffer of the final size, made ready at once, instead of growing the first
+  // half (a copy of everything, page by page).
+  std::basic_string<Char> joined;
+  joined.reserve(text.size() + second.size());
+  PrefaultForWriting(joined.data(), joined.capacity() * sizeof(Char));
+  joined.append(text).append(second);
+  text.swap(joined);
   for (std::size_t i = 0; i < secondCounts.size(); ++i) (*counts)[i] += secondCounts[i];
   return true;
 }

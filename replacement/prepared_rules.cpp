@@ -1,6 +1,11 @@
 #include "replacement/prepared_rules.h"
 
 namespace vornel::replacement {
+namespace {
+
+constexpr std::size_t kMinimumComposedRules = 8;
+
+}  // namespace
 
 template <typename Char>
 PreparedRules<Char>::PreparedRules(std::span<const Rule<Char>> rules, const EngineOptions& options)
@@ -13,6 +18,12 @@ PreparedRules<Char>::PreparedRules(std::span<const Rule<Char>> rules, const Engi
   const std::vector<RuleSegment> plan = options.onePassRuns
                                             ? PlanRuleSegments<Char>(rules)
                                             : std::vector<RuleSegment>{{0, rules.size(), false}};
+  // A character map pays where the plan would apply rules one by one; a single pass of the
+  // plan already does as well, and a few rules are searched faster on their own.
+  const bool onePassAlready = plan.size() == 1 && plan.front().onePass;
+  if (options.onePassRuns && !onePassAlready && rules.size() >= kMinimumComposedRules) {
+    composed_ = ComposedCharacterRules<Char>::Compose(rules);
+  }
   for (const RuleSegment& segment : plan) {
     Run run;
     run.range = segment;

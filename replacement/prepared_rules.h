@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "replacement/composed_character_rules.h"
 #include "replacement/key_occurrence_index.h"
 #include "replacement/one_pass_replacer.h"
 #include "replacement/rule.h"
@@ -30,6 +31,9 @@ class PreparedRules {
   explicit PreparedRules(std::span<const Rule<Char>> rules, const EngineOptions& options = {});
 
   std::span<const Rule<Char>> Rules() const { return rules_; }
+  // All the rules composed into one character map (see ComposedCharacterRules), or null.
+  // It gives the same text as the runs, but no count per rule.
+  const ComposedCharacterRules<Char>* Composed() const { return composed_.get(); }
   const std::vector<Run>& Runs() const { return runs_; }
   // True when no key holds a line feed, so that a text can be cut after any line feed.
   bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
@@ -37,6 +41,7 @@ class PreparedRules {
  private:
   std::span<const Rule<Char>> rules_;
   std::vector<Run> runs_;
+  std::unique_ptr<ComposedCharacterRules<Char>> composed_;
   bool keysHoldNoLineFeed_ = true;
 };
 

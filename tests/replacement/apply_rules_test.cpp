@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "replacement/prepared_rules.h"
 #include "tests/replacement/reference_replace.h"
 
 namespace vornel::replacement {
@@ -155,6 +156,65 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
 TEST(ApplyRulesTest, MatchesReferenceWithRepeatedAndLongKeys) {
   CheckRepeatedAndLongKeys<char>({'a', 'b', 'c', '\n'}, 21);
   CheckRepeatedAndLongKeys<char16_t>({u'a', u'b', u'\u3042', u'\n'}, 22);
+}
+
+// Dictionaries whose keys are each one character, composed into one character map: cycles,
+// repeated keys, values that grow, shrink or vanish, in UTF-16 units, UTF-8 bytes and UTF-8
+// code points (values that are not valid UTF-8 must keep the rules apart), on texts that hold
+// invalid UTF-8 too.
+template <typename Char>
+void CheckCharacterDictionaries(const std::vector<std::basic_string<Char>>& keyCharacters,
+                                const std::vector<std::basic_string<Char>>& otherPieces,
+                                const std::vector<std::basic_string<Char>>& textOnlyPieces,
+                                int expectComposed, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::basic_string<Char>> pieces = keyCharacters;
+  pieces.insert(pieces.end(), otherPieces.begin(), otherPieces.end());
+  std::vector<std::basic_string<Char>> textPieces = pieces;
+  textPieces.insert(textPieces.end(), textOnlyPieces.begin(), textOnlyPieces.end());
+  auto pickFrom = [&](const std::vector<std::basic_string<Char>>& from, std::size_t count) {
+    std::basic_string<Char> s;
+    for (std::size_t i = 0; i < count; ++i) s += from[random() % from.size()];
+    return s;
+  };
+  auto pick = [&](std::size_t count) { return pickFrom(pieces, count); };
+  int composed = 0;
+  for (int round = 0; round < 300; ++round) {
+    const std::basic_string<Char> text = pickFrom(textPieces, random() % 200);
+    TestPairs<Char> pairs;
+    const std::size_t count = 8 + random() % (round % 3 == 0 ? 300 : 20);
+    for (std::size_t r = 0; r < count; ++r) {
+      const std::size_t valueLength = random() % 4 == 0 ? 0 : 1 + random() % 3;
+      pairs.emplace_back(keyCharacters[random() % keyCharacters.size()], pick(valueLength));
+    }
+    std::vector<Rule<Char>> rules;
+    for (const auto& [from, to] : pairs) rules.push_back({from, to});
+    composed += PreparedRules<Char>(rules).Composed() != nullptr ? 1 : 0;
+    const auto expected = ReferenceApply<Char>(text, pairs);
+    for (const EngineOptions& options : {EngineOptions{}, EngineOptions{0, true, 2}}) {
+      ASSERT_EQ(Apply<Char>(text, pairs, options), expected)
+          << "round " << round << ", cut above " << options.splitAboveUnits;
+    }
+  }
+  // Values that grow without end, or are not valid UTF-8, leave some dictionaries to the
+  // rules one by one.
+  EXPECT_GE(composed, expectComposed);
+}
+
+TEST(ApplyRulesTest, CharacterDictionariesComposeToThePlainLoopsResult) {
+  // A value that is not valid UTF-8 could join a neighbour into a key: not composed.
+  const std::vector<Rule<char>> joining = {{"a", "\xE3\x81"}, {"\xE3\x81\x82", "x"}};
+  EXPECT_EQ(PreparedRules<char>(joining).Composed(), nullptr);
+  CheckCharacterDictionaries<char16_t>({u"a", u"b", u"\u3042", u"\n", {char16_t{0xD800}}},
+                                       {u"x", {char16_t{0xDC00}}}, {}, 200, 41);
+  // Bytes: every key one byte, even one that is not a character on its own.
+  CheckCharacterDictionaries<char>({"a", "b", "\n", "\xE3"}, {"x", "\x81\x82"}, {}, 200, 42);
+  // Code points, with ASCII keys beside them; the text holds stray bytes, which values that
+  // delete could join into a key; values that are not UTF-8.
+  CheckCharacterDictionaries<char>({"a", "\xE3\x81\x82", "\xE3\x81\x84", "\xF0\x9F\x98\x80"},
+                                   {"x", "\n"}, {"\xE3\x81", "\x82"}, 120, 43);
+  CheckCharacterDictionaries<char>({"a", "\xE3\x81\x82", "\xE3\x81\x84", "\xF0\x9F\x98\x80"},
+                                   {"x", "\n", "\xE3\x81"}, {}, 0, 44);
 }
 
 // Many lines and rules that grow and shrink the text a lot, so that chunks split, empty and

@@ -77,6 +77,20 @@ background::Work HoldUntilStopped(background::Work work) {
   };
 }
 
+// Holds a conversion until its progress dialog has shown, then does the real work, so that
+// a test sees the dialog however fast the engine is. Gives up holding after a minute.
+std::atomic<bool> progressShown{false};
+background::Work HoldUntilShown(background::Work work) {
+  return [work = std::move(work)](const ProgressFn& progress) {
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (!progressShown.load() && std::chrono::steady_clock::now() < giveUp) {
+      if (!progress(0, 1)) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    return work(progress);
+  };
+}
+
 std::string Text(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) text += "abc abc abc abc abc abc abc abc abc abc x\r\n";
@@ -190,12 +204,15 @@ TEST_F(LongConversionTest, EveryOrderLandsItsResultAfterShowingProgress) {
        },
        "before", selection},
   };
+  ConverterDialog::WrapWorkForTesting(HoldUntilShown);
   for (const auto& c : cases) {
     // As the desktop does when a dialog closes.
     ReactivateWindow();
     window().sourcePane().setText(source);
     window().resultPane().setText("before");
+    progressShown = false;
     const bool shown = RunWatchingProgress(c.command, [&](QProgressDialog&) {
+      progressShown = true;
       // Every command is disabled meanwhile, and the panes take no typing.
       for (QAction* action : window().menuBar().findChildren<QAction*>()) {
         if (!action->objectName().startsWith(QStringLiteral("ID_"))) continue;
