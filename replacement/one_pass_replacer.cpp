@@ -76,6 +76,8 @@ std::size_t OnePassReplacer<Char>::MatchAt(View text, std::size_t at) const {
       if (slot.value != value || slot.units != units) continue;
       for (std::uint32_t i = slot.first; i < slot.first + slot.count; ++i) {
         const View key = rules_[keysBySlot_[i]].from;
+        // A key no longer than the probe is the probed units themselves.
+        if (key.size() == units) return keysBySlot_[i];
         if (key.size() <= left && text.substr(at, key.size()) == key) return keysBySlot_[i];
       }
       break;
@@ -96,9 +98,24 @@ void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
     }
   }
   if (at == source.size()) return;
+  // The result is written through a pointer into a buffer made ready at once, grown only
+  // when the values outgrow it: short appends one after another cost more than the search.
   String result;
-  result.reserve(source.size() + source.size() / 4);
+  result.reserve(source.size() + source.size() / 4 + 16);
   PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
+  result.resize(result.capacity());
+  Char* out = result.data();
+  Char* end = result.data() + result.size();
+  const auto put = [&](const Char* units, std::size_t count) {
+    if (static_cast<std::size_t>(end - out) < count) {
+      const std::size_t written = static_cast<std::size_t>(out - result.data());
+      result.resize(std::max(result.size() * 2, written + count));
+      out = result.data() + written;
+      end = result.data() + result.size();
+    }
+    std::copy_n(units, count, out);
+    out += count;
+  };
   std::size_t copied = 0;
   while (at < source.size()) {
     if (rule == static_cast<std::size_t>(-1)) {
@@ -108,14 +125,16 @@ void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
         continue;
       }
     }
-    result.append(source.substr(copied, at - copied));
-    result.append(rules_[rule].to);
+    put(source.data() + copied, at - copied);
+    const View value = rules_[rule].to;
+    put(value.data(), value.size());
     if (counts != nullptr) ++counts[rule];
     at += rules_[rule].from.size();
     copied = at;
     rule = static_cast<std::size_t>(-1);
   }
-  result.append(source.substr(copied));
+  put(source.data() + copied, source.size() - copied);
+  result.resize(static_cast<std::size_t>(out - result.data()));
   text.swap(result);
 }
 
