@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <algorithm>
@@ -43,13 +44,17 @@ namespace {
 
 constexpr int kTimeoutMs = 120000;
 
+// Waits as the program's own event loop does, asleep until something arrives: a loop that
+// spins would take a core from the page's renderer, on this machine one of two.
 template <typename Done>
 bool WaitFor(Done&& done) {
   QElapsedTimer timer;
   timer.start();
+  QTimer wake;  // Looks at the clock now and then, for the timeout.
+  wake.start(10);
   while (!done()) {
     if (timer.elapsed() > kTimeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -96,6 +101,10 @@ int main(int argc, char** argv) {
   const std::size_t pairCount = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 83;
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // gc() in the page, so that garbage an earlier step left (a whole replaced body, an earlier
+  // page) is collected before a step is timed instead of in the middle of it.
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --js-flags=--expose-gc");
   vornel::browser::PrepareWebEngineProcess();
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -137,9 +146,12 @@ int main(int argc, char** argv) {
     WaitFor([&] { return loaded; });
     QObject::disconnect(connection);
   };
-  // Lets the page finish laying out what the last step changed, so that no step is charged
-  // with the one before it.
-  const auto settle = [&] { RunScript(page, QStringLiteral("document.body.offsetHeight")); };
+  // Lets the page finish laying out what the last step changed and collect its garbage, so
+  // that no step is charged with the one before it.
+  const auto settle = [&] {
+    RunScript(page, QStringLiteral("document.body.offsetHeight; if (typeof gc === 'function') "
+                                   "{ gc(); gc(); } typeof gc"));
+  };
   // Click to 変換完了, in milliseconds; nothing when the Convert failed.
   const auto timeConvert = [&](int row) -> std::optional<double> {
     settle();
@@ -182,6 +194,9 @@ int main(int argc, char** argv) {
       roundTripAnswered.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
 
+    // On a page as freshly loaded as the Convert's: the round trips above leave the page with
+    // garbage to collect, which may land in any later step.
+    load();
     vornel::browser::WebPageDocument document(page);
     std::optional<vornel::browser::PageDocument::GatheredBodies> gathered;
     settle();
