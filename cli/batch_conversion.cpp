@@ -155,6 +155,7 @@ struct DictionaryChain::Link {
   browser::Pairs browserPairs;
   std::vector<std::size_t> counts;  // per pair, added up over every text
   std::vector<std::size_t> ruleCounts;
+  std::vector<std::size_t> pairLineNumbers;  // for statistics, with the converter's reader
   // The rules are prepared once for all inputs: with many small files, building the key
   // index for each would cost more than converting them.
   std::vector<replacement::Rule<char>> rules;
@@ -181,7 +182,11 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
           std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
       keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
     } else {
-      converter::LoadDictionary(link.pairs, link.path, encoding);
+      if (counting_) {
+        converter::LoadDictionary(link.pairs, link.path, encoding, link.pairLineNumbers);
+      } else {
+        converter::LoadDictionary(link.pairs, link.path, encoding);
+      }
       link.rules = RulesInOrder(link.pairs, link.order);
       link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
       keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
@@ -217,23 +222,38 @@ std::string DictionaryChain::StatisticsText() const {
   std::size_t total = 0;
   for (const Link& link : links_) {
     if (link.counts.empty()) continue;
-    // The line numbers come from reading the file again with the same reader, whose pairs
-    // come in the order the conversion stored them.
-    const DictionaryFileLines lines = ReadDictionaryFileLines(
-        link.path, link.browserRules ? DictionaryRules::Browser : DictionaryRules::Converter,
-        encoding_);
-    std::vector<const DictionaryFileLine*> pairLines;
-    for (const DictionaryFileLine& line : lines) {
-      if (line.kind == DictionaryFileLine::Kind::Pair) pairLines.push_back(&line);
+    // Each pair's line, key and value: from the loader itself for the converter's rules; the
+    // browser's reader keeps no line numbers, so its file is read again by the same rules.
+    std::vector<std::size_t> numbers;
+    std::vector<std::string> keys;
+    std::vector<std::string> values;
+    if (link.browserRules) {
+      const DictionaryFileLines lines =
+          ReadDictionaryFileLines(link.path, DictionaryRules::Browser, encoding_);
+      for (const DictionaryFileLine& line : lines) {
+        if (line.kind != DictionaryFileLine::Kind::Pair) continue;
+        numbers.push_back(line.number);
+        keys.push_back(line.key);
+        values.push_back(line.value);
+      }
     }
     for (std::size_t i = 0; i < link.counts.size(); ++i) {
       if (link.counts[i] == 0) continue;
       total += link.counts[i];
-      const bool known = i < pairLines.size();
-      text += Text(MessageId::StatsPair,
-                   {link.path.string(), known ? std::to_string(pairLines[i]->number) : "?",
-                    known ? VisibleText(pairLines[i]->key) : "",
-                    known ? VisibleText(pairLines[i]->value) : "", std::to_string(link.counts[i])});
+      std::string number = "?";
+      std::string key;
+      std::string value;
+      if (!link.browserRules && i < link.pairLineNumbers.size()) {
+        number = std::to_string(link.pairLineNumbers[i]);
+        key = link.pairs.Keys[i];
+        value = link.pairs.Values[i];
+      } else if (link.browserRules && i < numbers.size()) {
+        number = std::to_string(numbers[i]);
+        key = keys[i];
+        value = values[i];
+      }
+      text += Text(MessageId::StatsPair, {link.path.string(), number, VisibleText(key),
+                                          VisibleText(value), std::to_string(link.counts[i])});
       text += "\n";
     }
   }

@@ -74,25 +74,42 @@ DictionaryLine ParseDictionaryLine(std::string_view line) {
   return parsed;
 }
 
-void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
-                    const platform::TextEncoding& encoding) {
+namespace {
+
+void LoadInto(PairList& pairs, const std::filesystem::path& path,
+              const platform::TextEncoding& encoding, std::vector<std::size_t>* pairLineNumbers) {
   if (path.empty()) return;
   // Reading the whole file first means an open or read failure leaves the pairs untouched.
   const std::vector<std::string> lines = platform::ReadTextModeLines(path, encoding);
 
   pairs.Count = 0;
   pairs.ResetCapacity();
-  for (const std::string& line : lines) {
-    DictionaryLine parsed = ParseDictionaryLine(line);
+  if (pairLineNumbers != nullptr) pairLineNumbers->clear();
+  for (std::size_t number = 1; number <= lines.size(); ++number) {
+    DictionaryLine parsed = ParseDictionaryLine(lines[number - 1]);
     if (!parsed.isPair) continue;
     pairs.Keys[pairs.Count] = std::move(parsed.key);
     pairs.Values[pairs.Count] = std::move(parsed.value);
     ++pairs.Count;
+    if (pairLineNumbers != nullptr) pairLineNumbers->push_back(number);
     if (pairs.Count >= static_cast<std::int32_t>(pairs.Keys.size()) - 1) {
       pairs.Keys.resize(static_cast<std::size_t>(pairs.Count) + PairList::kGrowthStep);
       pairs.Values.resize(static_cast<std::size_t>(pairs.Count) + PairList::kGrowthStep);
     }
   }
+}
+
+}  // namespace
+
+void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
+                    const platform::TextEncoding& encoding) {
+  LoadInto(pairs, path, encoding, nullptr);
+}
+
+void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
+                    const platform::TextEncoding& encoding,
+                    std::vector<std::size_t>& pairLineNumbers) {
+  LoadInto(pairs, path, encoding, &pairLineNumbers);
 }
 
 }  // namespace vornel::converter

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/engine/pair_list.h"
 #include "platform/code_page.h"
@@ -37,5 +38,11 @@ std::string ReplaceEscapes(std::string_view line);
 // read, throws platform::FileError before anything changes.
 void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
                     const platform::TextEncoding& encoding = platform::TextEncoding::System());
+
+// The same, also giving the file's line number (from 1) of each pair, for messages that
+// name where a pair stands. Example: "# note\na\tb\n" gives one pair, on line 2.
+void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
+                    const platform::TextEncoding& encoding,
+                    std::vector<std::size_t>& pairLineNumbers);
 
 }  // namespace vornel::converter
