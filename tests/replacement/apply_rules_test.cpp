@@ -286,7 +286,9 @@ TEST(ApplyRulesTest, ReportsProgressAndStopsWhenAsked) {
   EXPECT_EQ(reports.back(), std::make_pair(std::size_t{2}, std::size_t{2}));
 
   const ProgressFn stop = [](std::size_t, std::size_t) { return false; };
-  text = "a";
+  // A new string rather than assigning the literal: GCC 12 warns about a copy it inlines
+  // into the old one (-Wrestrict, a false report) in the ThreadSanitizer build.
+  text = std::string("a");
   EXPECT_FALSE(ApplyRules<char>(text, rules, &stop));
   EXPECT_EQ(text, "a");
 }
