@@ -182,11 +182,7 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
           std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
       keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
     } else {
-      if (counting_) {
-        converter::LoadDictionary(link.pairs, link.path, encoding, link.pairLineNumbers);
-      } else {
-        converter::LoadDictionary(link.pairs, link.path, encoding);
-      }
+      converter::LoadDictionary(link.pairs, link.path, encoding, link.pairLineNumbers);
       link.rules = RulesInOrder(link.pairs, link.order);
       link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
       keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();

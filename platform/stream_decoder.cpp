@@ -25,47 +25,43 @@ StreamDecoder::StreamDecoder(const TextEncoding& encoding)
     : encoding_(encoding),
       decided_(!(encoding.codePage == CodePage::Utf8 && encoding.fallbackToCp932)) {}
 
-std::string StreamDecoder::Decode(std::string&& piece) {
-  if (!decided_) {
-    if (ReadsAlikeInBoth(piece)) {
-      offset_ += piece.size();
-      return std::move(piece);
-    }
-    decided_ = true;
-    std::string_view text = piece;
-    const std::size_t skipped =
-        offset_ == 0 && text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
-    const std::size_t invalid = FirstInvalidUtf8(text.substr(skipped));
-    if (invalid != std::string_view::npos) {
-      encoding_.codePage = CodePage::Cp932;
-      utf8Failure_ = offset_ + skipped + invalid;
-    }
-  }
-  const std::size_t size = piece.size();
-  std::string text = DecodeIn(std::move(piece), encoding_.codePage);
-  offset_ += size;
-  return text;
+std::size_t StreamDecoder::Utf8Failure(std::string_view piece, std::size_t& skipped) const {
+  skipped = offset_ == 0 && piece.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+  const std::size_t invalid = FirstInvalidUtf8(piece.substr(skipped));
+  return invalid == std::string_view::npos ? invalid : skipped + invalid;
 }
 
-std::string StreamDecoder::DecodeIn(std::string&& piece, CodePage codePage) {
-  if (codePage == CodePage::Utf8) {
-    const std::size_t skipped =
-        offset_ == 0 && std::string_view(piece).starts_with(kUtf8ByteOrderMark)
-            ? kUtf8ByteOrderMark.size()
-            : 0;
-    const std::size_t invalid = FirstInvalidUtf8(std::string_view(piece).substr(skipped));
-    if (invalid != std::string_view::npos) {
-      throw DecodeError(codePage, offset_ + skipped + invalid);
-    }
-    // Valid UTF-8 is the text already: handed over, not copied.
-    if (skipped != 0) piece.erase(0, skipped);
+std::string StreamDecoder::Decode(std::string&& piece) {
+  const std::size_t size = piece.size();
+  if (!decided_ && ReadsAlikeInBoth(piece)) {
+    offset_ += size;
     return std::move(piece);
   }
-  try {
-    return DecodeToUtf8(piece, codePage);
-  } catch (const DecodeError& error) {
-    throw DecodeError(codePage, offset_ + error.byteOffset(), utf8Failure_);
+  std::string text;
+  if (encoding_.codePage == CodePage::Utf8) {
+    std::size_t skipped = 0;
+    const std::size_t invalid = Utf8Failure(piece, skipped);
+    if (invalid == std::string_view::npos) {
+      // Valid UTF-8 is the text already: handed over, not copied.
+      piece.erase(0, skipped);
+      text = std::move(piece);
+    } else if (decided_) {
+      throw DecodeError(CodePage::Utf8, offset_ + invalid);
+    } else {
+      encoding_.codePage = CodePage::Cp932;
+      utf8Failure_ = offset_ + invalid;
+    }
   }
+  decided_ = true;
+  if (encoding_.codePage != CodePage::Utf8) {
+    try {
+      text = DecodeToUtf8(piece, encoding_.codePage);
+    } catch (const DecodeError& error) {
+      throw DecodeError(encoding_.codePage, offset_ + error.byteOffset(), utf8Failure_);
+    }
+  }
+  offset_ += size;
+  return text;
 }
 
 }  // namespace vornel::platform

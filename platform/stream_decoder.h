@@ -29,7 +29,9 @@ class StreamDecoder {
   std::string Decode(std::string&& piece);
 
  private:
-  std::string DecodeIn(std::string&& piece, CodePage codePage);
+  // Where the piece's UTF-8 reading fails (counted in the piece), or npos; skipped receives
+  // the length of a byte order mark at the stream's start.
+  std::size_t Utf8Failure(std::string_view piece, std::size_t& skipped) const;
 
   TextEncoding encoding_;
   bool decided_;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/vornel_folder_test.h"
 #include "tests/cli/vornel_process.h"
 #include "tests/support/temporary_folder.h"
 
@@ -27,7 +28,7 @@ using test_support::VornelRun;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class BatchOptionsTest : public ::testing::Test {
+class BatchOptionsTest : public test_support::VornelFolderTest {
  protected:
   BatchOptionsTest() {
     for (const auto& entry :
@@ -37,23 +38,12 @@ class BatchOptionsTest : public ::testing::Test {
     }
   }
 
-  VornelOutcome Run(const std::vector<std::string>& arguments, std::string standardInput = "",
-                    std::string locale = "C.UTF-8") {
-    VornelRun run;
-    run.workingDirectory = folder_.path();
-    run.standardInput = std::move(standardInput);
-    run.locale = std::move(locale);
-    return RunVornelBinary(arguments, run);
-  }
-
   // Converts standard input, expecting success.
   std::string Convert(const std::vector<std::string>& arguments, const std::string& input) {
     const VornelOutcome outcome = Run(arguments, input);
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     return outcome.standardOutput;
   }
-
-  TemporaryFolder folder_;
 };
 
 constexpr const char* kJapaneseText =

@@ -7,33 +7,21 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "tests/cli/vornel_folder_test.h"
 #include "tests/cli/vornel_process.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vornel::cli {
 namespace {
 
-using test_support::RunVornelBinary;
-using test_support::TemporaryFolder;
 using test_support::VornelOutcome;
-using test_support::VornelRun;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 constexpr const char* kFailureLine = "vornel: エラーによって処理を中断しました。\n";
 
-class BrowserRulesTest : public ::testing::Test {
- protected:
-  VornelOutcome Run(const std::vector<std::string>& arguments, std::string standardInput = "") {
-    VornelRun run;
-    run.workingDirectory = folder_.path();
-    run.standardInput = std::move(standardInput);
-    return RunVornelBinary(arguments, run);
-  }
-
-  TemporaryFolder folder_;
-};
+class BrowserRulesTest : public test_support::VornelFolderTest {};
 
 TEST_F(BrowserRulesTest, ReadsTheDictionaryAsTheBrowserDoes) {
   // SPACE before TAB, no escapes, LF as a line break too, the full-width space as a SPACE.

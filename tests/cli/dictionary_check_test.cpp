@@ -7,32 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/vornel_folder_test.h"
 #include "tests/cli/vornel_process.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vornel::cli {
 namespace {
 
-using test_support::RunVornelBinary;
-using test_support::TemporaryFolder;
 using test_support::VornelOutcome;
-using test_support::VornelRun;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class DictionaryCheckTest : public ::testing::Test {
+class DictionaryCheckTest : public test_support::VornelFolderTest {
  protected:
   // English, so that the lines read as "FILE:LINE: error: ..." and "...: warning: ...".
   VornelOutcome Check(std::vector<std::string> arguments, std::string locale = "en_US.UTF-8") {
     arguments.insert(arguments.begin(), "--check");
-    VornelRun run;
-    run.workingDirectory = folder_.path();
-    run.locale = std::move(locale);
-    return RunVornelBinary(arguments, run);
+    return Run(arguments, "", std::move(locale));
   }
-
-  TemporaryFolder folder_;
 };
 
 TEST_F(DictionaryCheckTest, NamesEveryProblemUnderTheConvertersRules) {

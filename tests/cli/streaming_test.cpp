@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/text_codec.h"
+#include "tests/cli/vornel_folder_test.h"
 #include "tests/cli/vornel_process.h"
 #include "tests/replacement/reference_replace.h"
 #include "tests/support/temporary_folder.h"
@@ -30,27 +31,14 @@ extern char** environ;
 namespace vornel::cli {
 namespace {
 
-using test_support::RunVornelBinary;
-using test_support::TemporaryFolder;
 using test_support::VornelOutcome;
-using test_support::VornelRun;
 using ::testing::HasSubstr;
 
 using replacement::testing::ReferenceApply;
 using replacement::testing::ReferenceCounts;
 using replacement::testing::TestPairs;
 
-class StreamingTest : public ::testing::Test {
- protected:
-  VornelOutcome Run(const std::vector<std::string>& arguments, std::string standardInput = "") {
-    VornelRun run;
-    run.workingDirectory = folder_.path();
-    run.standardInput = std::move(standardInput);
-    return RunVornelBinary(arguments, run);
-  }
-
-  TemporaryFolder folder_;
-};
+class StreamingTest : public test_support::VornelFolderTest {};
 
 // About 14 MB: several pieces, short lines with CR LF, and one line of 5 MB without a line
 // feed in the middle, which a piece must keep whole.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/cli/vornel_folder_test.h"
 #include "tests/cli/vornel_process.h"
 #include "tests/support/temporary_folder.h"
 
@@ -16,7 +17,6 @@ namespace vornel::cli {
 namespace {
 
 using test_support::RunVornelBinary;
-using test_support::TemporaryFolder;
 using test_support::VornelOutcome;
 using test_support::VornelRun;
 
@@ -24,17 +24,8 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-class VornelBinaryTest : public ::testing::Test {
+class VornelBinaryTest : public test_support::VornelFolderTest {
  protected:
-  VornelOutcome Run(const std::vector<std::string>& arguments, std::string standardInput = "",
-                    std::string locale = "C.UTF-8") {
-    VornelRun run;
-    run.workingDirectory = folder_.path();
-    run.standardInput = std::move(standardInput);
-    run.locale = std::move(locale);
-    return RunVornelBinary(arguments, run);
-  }
-
   // A run that must fail with status 1, print only a message naming every given part, and
   // write nothing to standard output.
   void ExpectFailure(const std::vector<std::string>& arguments,
@@ -47,8 +38,6 @@ class VornelBinaryTest : public ::testing::Test {
       EXPECT_THAT(outcome.standardError, HasSubstr(part));
     }
   }
-
-  TemporaryFolder folder_;
 };
 
 // The chain (a, b), (b, c) and other pair interactions, in each order, through stdin.
