@@ -117,6 +117,44 @@
       target.document.body !== target.body;
   }
 
+  // Replaces each run of the body's top-level nodes with the nodes its HTML parses to in a body
+  // of its own (a new element of the body's kind, where the parser starts as in the body).
+  function replaceRuns(target, runs) {
+    const body = target.body;
+    const edits = runs.edits;
+    if (body.childElementCount !== runs.elements) {
+      return;
+    }
+    // Every place is found before the first change: the elements' collection walks on from
+    // where it last stopped, which a change would make it forget.
+    const elements = body.children;
+    function place(boundary) {
+      if (boundary === 0) {
+        return body.firstChild;
+      }
+      return boundary <= runs.elements ? elements[boundary - 1] : null;
+    }
+    const places = [];
+    for (let e = 0; e < edits.length; e += 5) {
+      places.push(place(edits[e]), place(edits[e + 1]));
+    }
+    const scratch = target.document.createElementNS(body.namespaceURI, body.localName);
+    for (let e = edits.length - 5, p = places.length - 2; e >= 0; e -= 5, p -= 2) {
+      const end = places[p + 1];
+      for (let node = places[p]; node && node !== end;) {
+        const next = node.nextSibling;
+        body.removeChild(node);
+        node = next;
+      }
+      scratch.innerHTML = edits[e + 4];
+      const nodes = target.document.createDocumentFragment();
+      while (scratch.firstChild) {
+        nodes.appendChild(scratch.firstChild);
+      }
+      body.insertBefore(nodes, end);
+    }
+  }
+
   // Writes the converted body as the runs of top-level nodes that changed, each parsed in the
   // body's context as the whole write would parse it, keeping the nodes that did not change.
   // The body's HTML must then be exactly the converted HTML; when it is not (the read elements
@@ -136,37 +174,10 @@
       at = edits[e + 3];
     }
     converted += read.slice(at);
-    if (body.childElementCount !== runs.elements) {
-      body.innerHTML = converted;
-      return;
-    }
-    // Every place is found before the first change: the elements' collection walks from
-    // where it last stopped, which a change would make it forget.
-    const elements = body.children;
-    function place(boundary) {
-      if (boundary === 0) {
-        return body.firstChild;
-      }
-      return boundary <= runs.elements ? elements[boundary - 1] : null;
-    }
-    const places = [];
-    for (let e = 0; e < edits.length; e += 5) {
-      places.push(place(edits[e]), place(edits[e + 1]));
-    }
-    const scratch = target.document.createElement("body");
-    for (let e = edits.length - 5, p = places.length - 2; e >= 0; e -= 5, p -= 2) {
-      const end = places[p + 1];
-      for (let node = places[p]; node && node !== end;) {
-        const next = node.nextSibling;
-        body.removeChild(node);
-        node = next;
-      }
-      scratch.innerHTML = edits[e + 4];
-      const nodes = target.document.createDocumentFragment();
-      while (scratch.firstChild) {
-        nodes.appendChild(scratch.firstChild);
-      }
-      body.insertBefore(nodes, end);
+    try {
+      replaceRuns(target, runs);
+    } catch (error) {
+      // The whole write below sets right whatever the runs left.
     }
     if (body.innerHTML !== converted) {
       body.innerHTML = converted;
