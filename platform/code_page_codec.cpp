@@ -52,24 +52,6 @@ PackedBytes ReadCharacterCarefully(const DecodeTable& table, const unsigned char
   return 0;
 }
 
-// The character that valid UTF-8 of one to three bytes at in[0..2] holds, without a branch
-// that Japanese text mixed with ASCII would mispredict at every change; 0 (length 0) when the
-// bytes are no such character (a four-byte one, or not UTF-8).
-inline char32_t ReadUtf8(const unsigned char* in, std::size_t& length) {
-  const char32_t b0 = in[0];
-  const char32_t b1 = in[1];
-  const char32_t b2 = in[2];
-  const char32_t two = ((b0 & 0x1F) << 6) | (b1 & 0x3F);
-  const char32_t three = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-  const bool continued = (b1 & 0xC0) == 0x80;
-  const bool isOne = b0 < 0x80;
-  const bool isTwo = (b0 & 0xE0) == 0xC0 && b0 >= 0xC2 && continued;
-  const bool isThree = (b0 & 0xF0) == 0xE0 && continued && (b2 & 0xC0) == 0x80 && three >= 0x800 &&
-                       (three & 0xF800) != 0xD800;
-  length = std::size_t{isOne} + 2 * std::size_t{isTwo} + 3 * std::size_t{isThree};
-  return (b0 & -char32_t{isOne}) | (two & -char32_t{isTwo}) | (three & -char32_t{isThree});
-}
-
 // The converted text, to which blocks are appended: reserved at its expected size, and
 // backed by huge pages where it can be, since a page fault for each of its 4 KiB pages would
 // take longer than the conversion (in a virtual machine).
@@ -116,7 +98,6 @@ std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage) {
           i += 8;
           continue;
         }
-        // A byte that is a character alone has no pairs, and a lead byte is none alone.
         const unsigned char lead = in[i];
         const PackedBytes character = table->single[lead] | table->pairs[lead][in[i + 1]];
         if (character != 0) {
@@ -137,9 +118,16 @@ std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage) {
 
 std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
   const EncodeTable* table = EncodeTable::For(codePage);
-  if (!table) return IcuEncodeFromUtf8(utf8, codePage);
+  // Not valid UTF-8: ICU reads it with U+FFFD in place of what is wrong, which its error then
+  // names. Checked first (fast), so that the loop below needs no checks.
+  if (!table || FirstInvalidUtf8(utf8) != std::string_view::npos) {
+    return IcuEncodeFromUtf8(utf8, codePage);
+  }
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
+  const auto unwritable = [&](char32_t code, std::size_t i) {
+    return EncodeError(codePage, code, CountCharacters(utf8.substr(0, i)));
+  };
   // No longer in CP932; EUC-JP grows for JIS X 0212 characters only.
   ConvertedText bytes(size + 16);
   char buffer[kBufferBytes];
@@ -147,31 +135,47 @@ std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
     const std::size_t blockEnd = std::min(size, i + kBlockBytes);
     char* out = buffer;
     while (i < blockEnd) {
-      char32_t code = 0;
-      std::size_t length = 0;
-      if (i + 8 <= size) {
-        const std::uint64_t word = LoadWord(in + i);
-        if (table->ascii.PlainWord(word)) {
-          std::memcpy(out, &word, sizeof word);
-          out += 8;
-          i += 8;
-          continue;
+      const unsigned char lead = in[i];
+      if ((lead & 0xF0) == 0xE0) {
+        // Most of Japanese, taken a run at a time, where the branches are foreseeable.
+        do {
+          const char32_t code =
+              ((in[i] & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
+          const PackedBytes character = table->bmp[code];
+          if (character == 0) throw unwritable(code, i);
+          out = StorePacked(out, character);
+          i += 3;
+        } while (i < blockEnd && (in[i] & 0xF0) == 0xE0);
+        continue;
+      }
+      if (lead < 0x80) {
+        if (i + 8 <= size) {
+          const std::uint64_t word = LoadWord(in + i);
+          if (table->ascii.PlainWord(word)) {
+            std::memcpy(out, &word, sizeof word);
+            out += 8;
+            i += 8;
+            continue;
+          }
         }
-        code = ReadUtf8(in + i, length);
+        const PackedBytes character = table->bmp[lead];
+        if (character == 0) throw unwritable(lead, i);
+        out = StorePacked(out, character);
+        i += 1;
+        continue;
       }
-      if (length == 0) {  // at the text's end, a four-byte character, or not UTF-8
-        length = Utf8CharLength(utf8, i);
-        // Not valid UTF-8: ICU reads it as U+FFFD, which its error then names.
-        if (length == 0) return IcuEncodeFromUtf8(utf8, codePage);
-        code = length == 1 ? in[i] : in[i] & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (in[i + k] & 0x3F);
+      if (lead < 0xE0) {
+        const char32_t code = ((lead & 0x1F) << 6) | (in[i + 1] & 0x3F);
+        const PackedBytes character = table->bmp[code];
+        if (character == 0) throw unwritable(code, i);
+        out = StorePacked(out, character);
+        i += 2;
+        continue;
       }
-      const PackedBytes character = code < 0x10000 ? table->bmp[code] : 0;
-      if (character == 0) {
-        throw EncodeError(codePage, code, CountCharacters(utf8.substr(0, i)));
-      }
-      out = StorePacked(out, character);
-      i += length;
+      // Four bytes: beyond the BMP, which neither code page holds.
+      throw unwritable(((lead & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12) |
+                           ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F),
+                       i);
     }
     bytes.Append(buffer, static_cast<std::size_t>(out - buffer));
   }
