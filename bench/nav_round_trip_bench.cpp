@@ -59,9 +59,10 @@ bool WaitFor(Done&& done) {
   return true;
 }
 
-QVariant RunScript(QWebEnginePage* page, const QString& script) {
+QVariant RunScript(QWebEnginePage* page, const QString& script,
+                   quint32 world = QWebEngineScript::MainWorld) {
   std::optional<QVariant> result;
-  page->runJavaScript(script, QWebEngineScript::MainWorld,
+  page->runJavaScript(script, world,
                       [&](const QVariant& value) { result = value; });
   WaitFor([&] { return result.has_value(); });
   return result.value_or(QVariant());
@@ -116,6 +117,13 @@ int main(int argc, char** argv) {
   const auto dictionary =
       vornel::bench::MakeBenchmarkDictionary(generator, text, pairCount, 1.0, 4);
 
+  vornel::browser::Pairs pairs;
+  for (const auto& [key, value] : dictionary) {
+    pairs.Keys.push_back(vornel::platform::Utf8ToUtf16(key));
+    pairs.Values.push_back(vornel::platform::Utf8ToUtf16(value));
+  }
+  pairs.Count = static_cast<std::int32_t>(dictionary.size());
+
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vornel-nav-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "dic");
@@ -148,9 +156,12 @@ int main(int argc, char** argv) {
   };
   // Lets the page finish laying out what the last step changed and collect its garbage, so
   // that no step is charged with the one before it.
+  // The page goes on sweeping for 50-70 ms after gc() answers, and the first script after it
+  // waits for that: an empty script in the isolated world takes that wait here.
   const auto settle = [&] {
     RunScript(page, QStringLiteral("document.body.offsetHeight; if (typeof gc === 'function') "
                                    "{ gc(); gc(); } typeof gc"));
+    RunScript(page, QStringLiteral("true"), QWebEngineScript::ApplicationWorld);
   };
   // Click to 変換完了, in milliseconds; nothing when the Convert failed.
   const auto timeConvert = [&](int row) -> std::optional<double> {
@@ -207,9 +218,11 @@ int main(int argc, char** argv) {
     });
     WaitFor([&] { return gathered.has_value(); });
     gather.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    // What the Convert writes: the body as the pairs convert it.
     std::vector<vornel::browser::PageDocument::BodyWrite> writes;
     for (std::size_t i = 0; i < gathered->bodies.size(); ++i) {
-      writes.push_back({i, gathered->bodies[i] + u"<p>x</p>"});
+      writes.push_back({i, gathered->bodies[i]});
+      vornel::browser::ApplyPairs(writes.back().html, pairs);
     }
     bool written = false;
     settle();

@@ -1,5 +1,6 @@
 #include "replacement/apply_rules.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "common/memory_prefault.h"
+#include "replacement/replace_all.h"
 #include "replacement/rule_applier.h"
 
 namespace vornel::replacement {
@@ -68,6 +70,22 @@ bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& pre
   return finished;
 }
 
+// Applies the rules of a run as a plain loop of replace-alls. False when stopped.
+template <typename Char>
+bool ApplyAsPlainLoop(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                      const typename PreparedRules<Char>::Run& run, ProgressReporter& reporter,
+                      std::vector<std::size_t>* counts) {
+  std::basic_string<Char> spare;
+  for (std::size_t i = run.range.begin; i < run.range.end; ++i) {
+    if (!reporter.Report(i, prepared.Rules().size())) return false;
+    const Rule<Char>& rule = prepared.Rules()[i];
+    if (rule.from.empty()) continue;
+    const std::size_t replaced = ReplaceAll(text, rule.from, rule.to, spare);
+    if (counts != nullptr) (*counts)[i] += replaced;
+  }
+  return true;
+}
+
 // Where to cut the text in two for two threads: just after a line feed near its middle, or 0.
 // No key holds a line feed, so no occurrence can run across that line feed, no rule can
 // remove it, and the halves convert on their own to the same result.
@@ -104,12 +122,110 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
     if (run.onePass) {
       if (!reporter.Report(run.range.begin, total)) return false;
       run.onePass->Apply(text, counts != nullptr ? counts->data() + run.range.begin : nullptr);
+    } else if (!run.index) {
+      if (!ApplyAsPlainLoop(text, prepared, run, reporter, counts)) return false;
     } else if (!ApplyOneByOne(text, prepared, run, reporter, options, counts)) {
       return false;
     }
   }
   reporter.Finished(total);
   return true;
+}
+
+// The one-pass replacer that gives the whole conversion of text, or null. counts, when
+// wanted, must then be the replacer's own (a single run).
+template <typename Char>
+const OnePassReplacer<Char>* WholeConversionInOnePass(const std::basic_string<Char>& text,
+                                                      const PreparedRules<Char>& prepared,
+                                                      bool countsWanted) {
+  if (prepared.Composed() != nullptr && !countsWanted) {
+    if (const OnePassReplacer<Char>* replacer = prepared.Composed()->ReplacerFor(text)) {
+      return replacer;
+    }
+  }
+  const auto& runs = prepared.Runs();
+  if (runs.size() == 1 && runs.front().onePass && runs.front().range.begin == 0) {
+    return runs.front().onePass.get();
+  }
+  return nullptr;
+}
+
+// Converts the halves [0, cut) and [cut, size) of text with the replacer on two threads,
+// without copying them first. A replacer whose values are never longer than its keys writes
+// over each half and the gap between the results is closed; otherwise the first half's
+// result gets room for the second's, which is appended to it.
+template <typename Char>
+void ApplyOnePassOnTwoThreads(std::basic_string<Char>& text, std::size_t cut,
+                              const OnePassReplacer<Char>& replacer,
+                              std::vector<std::size_t>* counts) {
+  using String = std::basic_string<Char>;
+  using View = std::basic_string_view<Char>;
+  std::vector<std::size_t> secondCounts(counts != nullptr ? counts->size() : 0, 0);
+  std::size_t* wantedSecondCounts = counts != nullptr ? secondCounts.data() : nullptr;
+  std::size_t* wantedCounts = counts != nullptr ? counts->data() : nullptr;
+  const bool inPlace = replacer.ValuesNeverLonger();
+  const View whole(text);
+  String first;
+  String second;
+  bool secondChanged = false;
+  std::size_t secondLength = 0;
+  const auto convertSecond = [&] {
+    if (inPlace) {
+      secondLength =
+          replacer.ApplyInPlace(text.data() + cut, text.size() - cut, wantedSecondCounts);
+    } else {
+      secondChanged = replacer.ApplyTo(whole.substr(cut), second, wantedSecondCounts);
+    }
+  };
+  std::thread helper;
+  try {
+    helper = std::thread(convertSecond);
+  } catch (const std::system_error&) {
+    convertSecond();
+  }
+  std::size_t firstLength = cut;
+  bool firstChanged = false;
+  try {
+    if (inPlace) {
+      firstLength = replacer.ApplyInPlace(text.data(), cut, wantedCounts);
+    } else {
+      firstChanged = replacer.ApplyTo(whole.substr(0, cut), first, wantedCounts,
+                                      whole.size() + whole.size() / 4 + 16);
+    }
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) helper.join();
+  for (std::size_t i = 0; i < secondCounts.size(); ++i) (*counts)[i] += secondCounts[i];
+  if (inPlace) {
+    if (firstLength != cut)
+      std::copy(text.data() + cut, text.data() + cut + secondLength, text.data() + firstLength);
+    text.resize(firstLength + secondLength);
+    return;
+  }
+  if (!firstChanged && !secondChanged) return;
+  if (!firstChanged) {
+    // Only the second half changed: the first is put before it.
+    second.insert(0, whole.substr(0, cut));
+    text.swap(second);
+    return;
+  }
+  if (secondChanged) {
+    // The text is read no more: its memory goes before the halves are joined.
+    String().swap(text);
+    if (first.capacity() < first.size() + second.size()) {
+      String joined;
+      joined.reserve(first.size() + second.size());
+      joined.append(first);
+      String().swap(first);
+      joined.swap(first);
+    }
+    first.append(second);
+  } else {
+    first.append(whole.substr(cut));
+  }
+  text.swap(first);
 }
 
 }  // namespace
@@ -127,6 +243,11 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
   if (counts != nullptr) counts->assign(prepared.Rules().size(), 0);
   const std::size_t cut = CutForTwoThreads(text, prepared, progress, options);
   if (cut == 0) return ApplyOnOneThread(text, prepared, progress, options, counts);
+  if (const OnePassReplacer<Char>* replacer =
+          WholeConversionInOnePass(text, prepared, counts != nullptr)) {
+    ApplyOnePassOnTwoThreads(text, cut, *replacer, counts);
+    return true;
+  }
   EngineOptions onOneThread = options;
   onOneThread.useSecondThread = false;
   std::basic_string<Char> second(text, cut);

@@ -113,6 +113,15 @@ bool ComposedCharacterRules<Char>::Apply(String& text) const {
 }
 
 template <typename Char>
+const OnePassReplacer<Char>* ComposedCharacterRules<Char>::ReplacerFor(
+    std::basic_string_view<Char> text) const {
+  if constexpr (sizeof(Char) == 1) {
+    if (needsValidText_ && !IsValidUtf8(text)) return nullptr;
+  }
+  return replacer_.get();
+}
+
+template <typename Char>
 std::unique_ptr<ComposedCharacterRules<Char>> ComposedCharacterRules<Char>::Compose(
     std::span<const Rule<Char>> rules) {
   using View = std::basic_string_view<Char>;

@@ -36,6 +36,9 @@ class ComposedCharacterRules {
   // that deletes, a text that is not valid UTF-8 could have a key joined across the deletion.
   bool Apply(String& text) const;
 
+  // The one-pass replacer that Apply uses, when the map holds for text; else null.
+  const OnePassReplacer<Char>* ReplacerFor(std::basic_string_view<Char> text) const;
+
  private:
   ComposedCharacterRules(std::vector<String> keys, std::vector<String> values, bool needsValidText);
 

@@ -29,6 +29,7 @@ OnePassReplacer<Char>::OnePassReplacer(std::span<const Rule<Char>> rules)
   for (std::size_t r = 0; r < rules.size(); ++r) {
     const View key = rules[r].from;
     if (key.empty()) continue;
+    if (rules[r].to.size() > key.size()) valuesNeverLonger_ = false;
     const std::size_t units = std::min(key.size(), kProbeUnits);
     entries.push_back(
         {Pack(key.data(), units), static_cast<std::uint32_t>(r), static_cast<std::uint8_t>(units)});
@@ -87,29 +88,80 @@ std::size_t OnePassReplacer<Char>::MatchAt(View text, std::size_t at) const {
 }
 
 template <typename Char>
+std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
+                                                std::size_t* counts) const {
+  const View source(data, size);
+  constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
+  std::size_t at = 0;
+  std::size_t rule = kNoRule;
+  for (; at < size; ++at) {
+    if (MayStart(source[at]) && (rule = MatchAt(source, at)) != kNoRule) break;
+  }
+  if (at == size) return size;
+  // The write position never passes the read position, as no value is longer than its key;
+  // the units before the first key stay where they are.
+  Char* out = data + at;
+  std::size_t copied = at;
+  while (at < size) {
+    if (rule == kNoRule) {
+      if (MayStart(source[at])) rule = MatchAt(source, at);
+      if (rule == kNoRule) {
+        ++at;
+        continue;
+      }
+    }
+    if (out != data + copied) std::copy(data + copied, data + at, out);  // moves left
+    out += at - copied;
+    const View value = rules_[rule].to;
+    out = std::copy(value.begin(), value.end(), out);
+    if (counts != nullptr) ++counts[rule];
+    at += rules_[rule].from.size();
+    copied = at;
+    rule = kNoRule;
+  }
+  if (out != data + copied) std::copy(data + copied, data + size, out);
+  out += size - copied;
+  return static_cast<std::size_t>(out - data);
+}
+
+template <typename Char>
 void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
-  const View source(text);
+  if (valuesNeverLonger_) {
+    text.resize(ApplyInPlace(text.data(), text.size(), counts));
+    return;
+  }
+  String result;
+  if (ApplyTo(text, result, counts)) text.swap(result);
+}
+
+template <typename Char>
+bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* counts,
+                                    std::size_t reserveUnits) const {
+  constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
   // Where the first key begins: an untouched text is left as it is, without a copy.
   std::size_t at = 0;
-  std::size_t rule = static_cast<std::size_t>(-1);
+  std::size_t rule = kNoRule;
   for (; at < source.size(); ++at) {
-    if (MayStart(source[at]) && (rule = MatchAt(source, at)) != static_cast<std::size_t>(-1)) {
-      break;
-    }
+    if (MayStart(source[at]) && (rule = MatchAt(source, at)) != kNoRule) break;
   }
-  if (at == source.size()) return;
-  // The result is written through a pointer into a buffer made ready at once, grown only
-  // when the values outgrow it: short appends one after another cost more than the search.
-  String result;
-  result.reserve(source.size() + source.size() / 4 + 16);
-  PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
-  result.resize(result.capacity());
+  if (at == source.size()) return false;
+  // The result is written through a pointer into a buffer made ready at once: short appends
+  // one after another cost more than the search.
+  // Only the part in use is ever written to: memory reserved but never touched costs nothing.
+  result.clear();
+  result.reserve(std::max(reserveUnits, source.size() + source.size() / 4 + 16));
+  PrefaultForWriting(result.data(), std::min(result.capacity(), source.size()) * sizeof(Char));
+  result.resize(source.size() + 16);
   Char* out = result.data();
   Char* end = result.data() + result.size();
   const auto put = [&](const Char* units, std::size_t count) {
     if (static_cast<std::size_t>(end - out) < count) {
+      // Grown to what the rest will likely need at the rate the values grew the text so far,
+      // rather than doubled: a doubled buffer can hold twice the result.
       const std::size_t written = static_cast<std::size_t>(out - result.data());
-      result.resize(std::max(result.size() * 2, written + count));
+      const double rate = static_cast<double>(written + count) / static_cast<double>(at + 1);
+      const auto rest = static_cast<std::size_t>(static_cast<double>(source.size() - at) * rate);
+      result.resize(written + count + rest + rest / 16 + 4096);
       out = result.data() + written;
       end = result.data() + result.size();
     }
@@ -118,9 +170,9 @@ void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
   };
   std::size_t copied = 0;
   while (at < source.size()) {
-    if (rule == static_cast<std::size_t>(-1)) {
+    if (rule == kNoRule) {
       if (MayStart(source[at])) rule = MatchAt(source, at);
-      if (rule == static_cast<std::size_t>(-1)) {
+      if (rule == kNoRule) {
         ++at;
         continue;
       }
@@ -131,11 +183,11 @@ void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
     if (counts != nullptr) ++counts[rule];
     at += rules_[rule].from.size();
     copied = at;
-    rule = static_cast<std::size_t>(-1);
+    rule = kNoRule;
   }
   put(source.data() + copied, source.size() - copied);
   result.resize(static_cast<std::size_t>(out - result.data()));
-  text.swap(result);
+  return true;
 }
 
 template class OnePassReplacer<char>;

@@ -29,6 +29,20 @@ class OnePassReplacer {
   // since the rules of a run cannot see one another's output).
   void Apply(String& text, std::size_t* counts = nullptr) const;
 
+  // Writes the result of the units of source into result (replacing what it held) and returns
+  // true, or returns false and leaves result untouched when no key occurs in source. The
+  // result's buffer holds at least reserveUnits, so that a caller can append to it.
+  bool ApplyTo(View source, String& result, std::size_t* counts = nullptr,
+               std::size_t reserveUnits = 0) const;
+
+  // True when no value is longer than its key, so that the result is never longer than the
+  // text at any point of the pass and can be written over the text itself.
+  bool ValuesNeverLonger() const { return valuesNeverLonger_; }
+
+  // Apply for the units [data, data + size) in place, which ValuesNeverLonger must allow:
+  // returns the result's length; the units after it are left over.
+  std::size_t ApplyInPlace(Char* data, std::size_t size, std::size_t* counts = nullptr) const;
+
  private:
   // Units of a key looked up at once: four bytes, or two UTF-16 units.
   static constexpr std::size_t kProbeUnits = sizeof(Char) == 1 ? 4 : 2;
@@ -60,6 +74,7 @@ class OnePassReplacer {
   std::vector<std::uint32_t> keysBySlot_;
   std::size_t probeLengths_[kProbeUnits] = {};  // the prefix lengths in use, shortest first
   std::size_t probeLengthCount_ = 0;
+  bool valuesNeverLonger_ = true;
 };
 
 extern template class OnePassReplacer<char>;

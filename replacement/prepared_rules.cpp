@@ -4,6 +4,9 @@ namespace vornel::replacement {
 namespace {
 
 constexpr std::size_t kMinimumComposedRules = 8;
+// A run of at most this many rules is applied as plain replace-alls: each costs one search of
+// the text, less than indexing every key and rewriting the text chunk by chunk.
+constexpr std::size_t kMaximumPlainLoopRules = 4;
 
 }  // namespace
 
@@ -30,7 +33,7 @@ PreparedRules<Char>::PreparedRules(std::span<const Rule<Char>> rules, const Engi
     const auto part = rules.subspan(segment.begin, segment.end - segment.begin);
     if (segment.onePass) {
       run.onePass = std::make_unique<OnePassReplacer<Char>>(part);
-    } else {
+    } else if (part.size() > kMaximumPlainLoopRules) {
       run.index = std::make_unique<KeyOccurrenceIndex<Char>>(part);
     }
     runs_.push_back(std::move(run));

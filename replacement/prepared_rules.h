@@ -25,7 +25,9 @@ class PreparedRules {
   struct Run {
     RuleSegment range;
     std::unique_ptr<OnePassReplacer<Char>> onePass;   // for a one-pass run
-    std::unique_ptr<KeyOccurrenceIndex<Char>> index;  // for the others
+    std::unique_ptr<KeyOccurrenceIndex<Char>> index;  // for runs applied rule by rule
+    // Neither: a run of so few rules that each is applied as a plain replace-all over the
+    // whole text (see ReplaceAll), which costs less than building an index.
   };
 
   explicit PreparedRules(std::span<const Rule<Char>> rules, const EngineOptions& options = {});

@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "browser/engine/partial_body_write.h"
 #include "browser/window/script_literal.h"
 
 namespace vornel::browser {
@@ -114,9 +115,11 @@ void WebPageDocument::runDomScript(std::u16string script, ScriptAnswer answer) {
 
 void WebPageDocument::GatherBodies(GatherDone done) {
   ++gatherToken_;
+  read_.clear();
   std::u16string script = ScriptStart(u"gather");
   script += u", null)";
-  runDomScript(std::move(script), [done = std::move(done)](const QVariant& result) {
+  runDomScript(std::move(script), [this, token = gatherToken_,
+                                   done = std::move(done)](const QVariant& result) {
     GatheredBodies gathered;
     gathered.failure = FailureOf(result);
     if (result.typeId() == QMetaType::QVariantMap) {
@@ -131,8 +134,35 @@ void WebPageDocument::GatherBodies(GatherDone done) {
         gathered.bodies.push_back(std::move(*html));
       }
     }
+    if (token == gatherToken_) read_ = gathered.bodies;
     done(std::move(gathered));
   });
+}
+
+void WebPageDocument::AppendBodyHtml(std::u16string& script, const BodyWrite& write) const {
+  const std::optional<PartialBodyWrite> runs =
+      write.index < read_.size() ? PlanPartialBodyWrite(read_[write.index], write.html)
+                                 : std::nullopt;
+  if (!runs) {
+    AppendScriptStringExpression(script, write.html);
+    return;
+  }
+  script += u"{readLength:";
+  AppendNumber(script, static_cast<long long>(read_[write.index].size()));
+  script += u",elements:";
+  AppendNumber(script, static_cast<long long>(runs->elementCount));
+  script += u",edits:[";
+  for (std::size_t i = 0; i < runs->edits.size(); ++i) {
+    const BodyEdit& edit = runs->edits[i];
+    if (i > 0) script += u',';
+    for (const std::size_t number :
+         {edit.fromBoundary, edit.toBoundary, edit.readStart, edit.readEnd}) {
+      AppendNumber(script, static_cast<long long>(number));
+      script += u',';
+    }
+    AppendScriptStringExpression(script, edit.html);
+  }
+  script += u"]}";
 }
 
 void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done) {
@@ -142,11 +172,12 @@ void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done)
     if (i > 0) script += u',';
     AppendNumber(script, static_cast<long long>(writes[i].index));
     script += u',';
-    AppendScriptStringExpression(script, writes[i].html);
+    AppendBodyHtml(script, writes[i]);
   }
   script += u"])";
   writes.clear();
-  runDomScript(std::move(script), [done = std::move(done)](const QVariant& result) {
+  runDomScript(std::move(script), [this, token = gatherToken_,
+                                   done = std::move(done)](const QVariant& result) {
     Written written;
     written.failure = FailureOf(result);
     if (!written.failure) {
@@ -160,6 +191,14 @@ void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done)
           break;
         }
         written.changed.push_back({static_cast<std::size_t>(index), std::move(*html)});
+      }
+    }
+    // What the page changed counts as read, in the page as here; an answer without changes
+    // has made the page forget what it read.
+    if (token == gatherToken_) {
+      if (written.changed.empty()) read_.clear();
+      for (const BodyWrite& body : written.changed) {
+        if (body.index < read_.size()) read_[body.index] = body.html;
       }
     }
     done(std::move(written));

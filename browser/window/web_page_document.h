@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QString>
@@ -24,6 +26,12 @@ namespace vornel::browser {
 // Each body is watched from its reading on (a MutationObserver in the isolated world), so a
 // change the page makes before the write, however small, is seen without reading the body
 // again; the HTML travels with its lone surrogates intact.
+//
+// A body whose conversion changed only some of its top-level nodes is written as those runs
+// of nodes (PlanPartialBodyWrite), which the page parses far faster than the whole body; the
+// page checks that the body's HTML is then exactly the converted HTML, and writes the whole
+// otherwise. The nodes that did not change stay as they were (with what the page's scripts
+// attached to them, and the text a user typed into them).
 //
 // Answers that arrive after this object is gone are dropped, so its owner may be destroyed
 // while a call is pending. A call made after the page is gone answers at once with a
@@ -54,9 +62,15 @@ class WebPageDocument : public PageDocument {
   // (milliseconds since the epoch) after which it must not start its work.
   std::u16string ScriptStart(std::u16string_view operation) const;
 
+  // Appends the write's HTML as the DOM script takes it: the runs of top-level nodes that
+  // changed, or the whole HTML.
+  void AppendBodyHtml(std::u16string& script, const BodyWrite& write) const;
+
   QPointer<QWebEnginePage> page_;
   std::chrono::milliseconds answerBound_;
   std::uint64_t gatherToken_ = 0;
+  // The HTML of each body of the last GatherBodies, as the page keeps it for the write.
+  std::vector<std::u16string> read_;
   // Expires with this object; pending answers hold only a weak reference.
   std::shared_ptr<char> alive_;
 };

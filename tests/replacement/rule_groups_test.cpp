@@ -143,6 +143,7 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
     return s;
   };
   int onePassPlans = 0;
+  int inPlacePlans = 0;
   for (int round = 0; round < 400; ++round) {
     std::vector<Char> mixed = keyUnits;
     mixed.insert(mixed.end(), valueUnits.begin(), valueUnits.end());
@@ -152,6 +153,8 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     const std::size_t count = 8 + random() % 8;
     const int spoil = static_cast<int>(random() % 4);  // 0 and 3: clean
+    // A third of the dictionaries never lengthen the text, which is then converted in place.
+    const bool neverLonger = random() % 3 == 0;
     for (std::size_t r = 0; r < count; ++r) {
       // Mostly distinct one-unit keys, which cannot overlap; now and then a longer one.
       std::basic_string<Char> key(1, shuffled[r % shuffled.size()]);
@@ -159,11 +162,13 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
       std::basic_string<Char> value = pickFrom(valueUnits, random() % 4);
       if (spoil == 1 && random() % 6 == 0) value += keyUnits[random() % keyUnits.size()];
       if (spoil == 2 && random() % 6 == 0) value.clear();
+      if (neverLonger && value.size() > key.size()) value.resize(key.size());
       pairs.emplace_back(key, value);
     }
     const auto rules = RulesOf(pairs);
     for (const RuleSegment& segment : PlanRuleSegments<Char>(rules)) {
       onePassPlans += segment.onePass ? 1 : 0;
+      inPlacePlans += segment.onePass && neverLonger ? 1 : 0;
     }
     const auto expected = ReferenceApply<Char>(text, pairs);
     const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, pairs);
@@ -183,6 +188,7 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
   }
   // The random keys overlap often enough that many plans have no run, but not all.
   EXPECT_GT(onePassPlans, 20);
+  EXPECT_GT(inPlacePlans, 5);
 }
 
 TEST(PlanRuleSegmentsTest, OnePassRunsMatchTheReference) {

@@ -5,6 +5,10 @@
 //       -> {bodies: [html, ...], failure: ""}
 //   ("write", token, deadline, [index, html, index, html, ...])
 //       -> {changed: [index, html, ...], failure: ""}
+// where a written html may instead be the runs of top-level nodes that changed:
+//   {readLength, elements, edits: [fromBoundary, toBoundary, readStart, readEnd, html, ...]}
+// (boundary k: before the body's first node for 0, before top-level element k - 1 up to the
+// element count, the body's end after that; readStart and readEnd are offsets in the HTML read).
 // A non-empty failure says why the documents could not all be read or written. deadline
 // (milliseconds since the epoch) is when the caller stops waiting for the answer: a call
 // that only starts after it does nothing, since nobody would hear what it did.
@@ -88,10 +92,11 @@
       if (!body) {
         throw new Error("a document has no body");
       }
-      const target = { frameWindow: frameWindow, document: document, body: body };
+      const target = { frameWindow: frameWindow, document: document, body: body, html: "" };
       watch(target);
       targets.push(target);
-      htmls.push(transferable(body.innerHTML));
+      target.html = body.innerHTML;
+      htmls.push(transferable(target.html));
     }
     let failure = "";
     try {
@@ -112,6 +117,73 @@
       target.document.body !== target.body;
   }
 
+  // Replaces each run of the body's top-level nodes with the nodes its HTML parses to in a body
+  // of its own (a new element of the body's kind, where the parser starts as in the body).
+  function replaceRuns(target, runs) {
+    const body = target.body;
+    const edits = runs.edits;
+    if (body.childElementCount !== runs.elements) {
+      return;
+    }
+    // Every place is found before the first change: the elements' collection walks on from
+    // where it last stopped, which a change would make it forget.
+    const elements = body.children;
+    function place(boundary) {
+      if (boundary === 0) {
+        return body.firstChild;
+      }
+      return boundary <= runs.elements ? elements[boundary - 1] : null;
+    }
+    const places = [];
+    for (let e = 0; e < edits.length; e += 5) {
+      places.push(place(edits[e]), place(edits[e + 1]));
+    }
+    const scratch = target.document.createElementNS(body.namespaceURI, body.localName);
+    for (let e = edits.length - 5, p = places.length - 2; e >= 0; e -= 5, p -= 2) {
+      const end = places[p + 1];
+      for (let node = places[p]; node && node !== end;) {
+        const next = node.nextSibling;
+        body.removeChild(node);
+        node = next;
+      }
+      scratch.innerHTML = edits[e + 4];
+      const nodes = target.document.createDocumentFragment();
+      while (scratch.firstChild) {
+        nodes.appendChild(scratch.firstChild);
+      }
+      body.insertBefore(nodes, end);
+    }
+  }
+
+  // Writes the converted body as the runs of top-level nodes that changed, each parsed in the
+  // body's context as the whole write would parse it, keeping the nodes that did not change.
+  // The body's HTML must then be exactly the converted HTML; when it is not (the read elements
+  // are not where the caller found them, or a run does not parse on its own as it would among
+  // the others), the whole converted HTML is written, as without runs.
+  function writeRuns(target, runs) {
+    const body = target.body;
+    const read = target.html;
+    const edits = runs.edits;
+    if (read.length !== runs.readLength) {
+      throw new Error("the HTML written does not belong to the HTML read");
+    }
+    let converted = "";
+    let at = 0;
+    for (let e = 0; e < edits.length; e += 5) {
+      converted += read.slice(at, edits[e + 2]) + edits[e + 4];
+      at = edits[e + 3];
+    }
+    converted += read.slice(at);
+    try {
+      replaceRuns(target, runs);
+    } catch (error) {
+      // The whole write below sets right whatever the runs left.
+    }
+    if (body.innerHTML !== converted) {
+      body.innerHTML = converted;
+    }
+  }
+
   // Writes the bodies into the documents gathered under the same token, in order. A body the
   // page changed since it was read is not written: its HTML now goes back in "changed" and
   // counts as read from here on. Stops at the first document that is gone.
@@ -129,12 +201,17 @@
           failure = "a document changed after it was read";
         } else if (changedSinceRead(target)) {
           target.changed = false;
-          changed.push(writes[i], transferable(target.body.innerHTML));
+          target.html = target.body.innerHTML;
+          changed.push(writes[i], transferable(target.html));
         } else {
           // Watching stops before the write: it is this body's last, and an observer of a
           // subtree would have to follow every node the write removes.
           target.observer.disconnect();
-          target.body.innerHTML = writes[i + 1];
+          if (typeof writes[i + 1] === "string") {
+            target.body.innerHTML = writes[i + 1];
+          } else {
+            writeRuns(target, writes[i + 1]);
+          }
         }
       } catch (error) {
         failure = describe(error) || "a document could not be written";

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+
+namespace vornel::platform {
+
+// Memory for the few large buffers a conversion holds (texts of megabytes), mapped in whole
+// 2 MiB huge pages where the system grants them on request. Memory first touched page by
+// page costs one fault per 4 KiB, which in a virtual machine takes longer than converting
+// the page: a fresh 8 MB buffer costs about 2,000 faults, a huge-page buffer four. A freed
+// block goes back to the system at once, so the memory held is what is in use.
+// Thread-safe. Example: void* p = blocks.Allocate(8 << 20); ... blocks.Free(p);
+class HugePageBlocks {
+ public:
+  // Requests below this go to the ordinary allocator.
+  static constexpr std::size_t kMinimumBytes = std::size_t{1} << 20;
+
+  HugePageBlocks() = default;
+  HugePageBlocks(const HugePageBlocks&) = delete;
+  HugePageBlocks& operator=(const HugePageBlocks&) = delete;
+
+  // A block of at least bytes (>= kMinimumBytes), aligned to 64 bytes, or null when the
+  // system has no memory or too many blocks are in use (the caller then uses the
+  // ordinary allocator).
+  void* Allocate(std::size_t bytes);
+  // True when p came from Allocate and was not freed yet. Cheap for any other pointer.
+  bool Owns(const void* p) const;
+  // Frees a block from Allocate.
+  void Free(void* p);
+  // Bytes mapped now (for tests).
+  std::size_t MappedBytes() const;
+
+ private:
+  struct Block {
+    char* base = nullptr;  // start of the mapping, 2 MiB aligned
+    std::size_t size = 0;  // bytes mapped
+  };
+  static constexpr std::size_t kSlots = 64;
+
+  static Block Map(std::size_t bytes);
+  static void Unmap(const Block& block);
+  static char* UserPointer(const Block& block);
+
+  mutable std::mutex mutex_;
+  Block inUse_[kSlots] = {};
+};
+
+}  // namespace vornel::platform

@@ -1,0 +1,52 @@
+#include "replacement/replace_all.h"
+
+#include <algorithm>
+
+#include "common/memory_prefault.h"
+#include "replacement/substring_search.h"
+
+namespace vornel::replacement {
+
+template <typename Char>
+std::size_t ReplaceAll(std::basic_string<Char>& text, std::basic_string_view<Char> from,
+                       std::basic_string_view<Char> to, std::basic_string<Char>& spare) {
+  const std::basic_string_view<Char> source(text);
+  constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
+  std::size_t at = FindUnits(source, from, 0);
+  if (at == kNone) return 0;
+  // The result's size: known at once when values do not grow the text, else counted first.
+  std::size_t occurrences = 0;
+  std::size_t size = source.size();
+  if (to.size() > from.size()) {
+    for (std::size_t next = at; next != kNone; next = FindUnits(source, from, next + from.size())) {
+      ++occurrences;
+    }
+    size += occurrences * (to.size() - from.size());
+  }
+  if (spare.capacity() < size) {
+    std::basic_string<Char>().swap(spare);
+    spare.reserve(size);
+    PrefaultForWriting(spare.data(), spare.capacity() * sizeof(Char));
+  }
+  spare.resize(size);
+  Char* out = spare.data();
+  std::size_t copied = 0;
+  std::size_t count = 0;
+  for (; at != kNone; at = FindUnits(source, from, copied)) {
+    out = std::copy(source.data() + copied, source.data() + at, out);
+    out = std::copy(to.begin(), to.end(), out);
+    copied = at + from.size();
+    ++count;
+  }
+  out = std::copy(source.data() + copied, source.data() + source.size(), out);
+  spare.resize(static_cast<std::size_t>(out - spare.data()));
+  text.swap(spare);
+  return count;
+}
+
+template std::size_t ReplaceAll<char>(std::string&, std::string_view, std::string_view,
+                                      std::string&);
+template std::size_t ReplaceAll<char16_t>(std::u16string&, std::u16string_view, std::u16string_view,
+                                          std::u16string&);
+
+}  // namespace vornel::replacement

@@ -1,0 +1,119 @@
+#include "browser/engine/partial_body_write.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text_codec.h"
+
+namespace vornel::browser {
+namespace {
+
+std::u16string U(const char* utf8) {
+  return platform::Utf8ToUtf16(utf8);
+}
+
+struct StartsCase {
+  const char* html;
+  std::optional<std::vector<std::size_t>> starts;
+};
+
+TEST(TopLevelElementStartsTest, FindsTheBodysOwnElementsOrGivesUp) {
+  const StartsCase cases[] = {
+      {"", std::vector<std::size_t>{}},
+      {"text only", std::vector<std::size_t>{}},
+      {"<p>a</p><p>b</p>", std::vector<std::size_t>{0, 8}},
+      // Leading text, a comment, a void element, nested elements.
+      {"a<p>x<b>y</b></p><!--c--><br><div><p></p></div>", std::vector<std::size_t>{1, 25, 29}},
+      // "<" and ">" in an attribute value, "<" in raw text, a processing instruction.
+      {"<p title=\"<a>\">t</p><script>if (a<b) x(\"</p>\")</script><?pi x><hr>",
+       std::vector<std::size_t>{0, 20, 62}},
+      {"<style>p>a{}</style><textarea>&lt;</textarea>", std::vector<std::size_t>{0, 20}},
+      // Shapes a serialisation of a parsed page never has.
+      {"<p>open", std::nullopt},
+      {"<p></div>", std::nullopt},
+      {"</p>", std::nullopt},
+      {"<!-- never closed", std::nullopt},
+      {"<script>never closed", std::nullopt},
+      {"<p title=\"never closed>", std::nullopt},
+      {"<>", std::nullopt},
+  };
+  for (const StartsCase& c : cases) {
+    EXPECT_EQ(TopLevelElementStarts(U(c.html)), c.starts) << c.html;
+  }
+}
+
+std::u16string Splice(const std::u16string& read, const PartialBodyWrite& plan) {
+  std::u16string out;
+  std::size_t at = 0;
+  for (const BodyEdit& edit : plan.edits) {
+    out += read.substr(at, edit.readStart - at);
+    out += edit.html;
+    at = edit.readEnd;
+  }
+  return out + read.substr(at);
+}
+
+TEST(PlanPartialBodyWriteTest, ReplacesOnlyTheRunsThatChanged) {
+  const std::u16string read = U("lead<p>a</p>\n<p>b</p>\n<p>c</p>\n<p>d</p>\n<p>e</p>");
+  struct Case {
+    const char* converted;
+    std::vector<BodyEdit> edits;
+  };
+  const Case cases[] = {
+      // One paragraph, with the text after it.
+      {"lead<p>a</p>\n<p>B</p>\n<p>c</p>\n<p>d</p>\n<p>e</p>", {{2, 3, 13, 22, u"<p>B</p>\n"}}},
+      // Neighbours join into one run; the leading text is a run of its own.
+      {"LEAD<p>a</p>\n<p>b</p>\n<p>C</p>\n<p>D</p>\n<p>e</p>",
+       {{0, 1, 0, 4, u"LEAD"}, {3, 5, 22, 40, u"<p>C</p>\n<p>D</p>\n"}}},
+      // The last element runs to the end of the body.
+      {"lead<p>a</p>\n<p>b</p>\n<p>c</p>\n<p>d</p>\n<p>E</p>x", {{5, 6, 40, 48, u"<p>E</p>x"}}},
+      // A changed tag is part of its piece.
+      {"lead<p>a</p>\n<p>b</p>\n<div>c</div>\n<p>d</p>\n<p>e</p>",
+       {{3, 4, 22, 31, u"<div>c</div>\n"}}},
+  };
+  for (const Case& c : cases) {
+    const std::u16string converted = U(c.converted);
+    const std::optional<PartialBodyWrite> plan = PlanPartialBodyWrite(read, converted);
+    ASSERT_TRUE(plan) << c.converted;
+    EXPECT_EQ(plan->elementCount, 5u);
+    EXPECT_EQ(plan->edits, c.edits) << c.converted;
+    EXPECT_EQ(Splice(read, *plan), converted) << c.converted;
+  }
+}
+
+TEST(PlanPartialBodyWriteTest, WritesTheWholeBodyWhenThePiecesCannotBePairedOrMostChanged) {
+  const std::u16string read = U("<p>a</p><p>b</p><p>c</p><p>d</p><p>e</p><p>f</p>");
+  const char* cases[] = {
+      // A "<" added or removed: the pieces cannot be paired.
+      "<p>a</p><p>b<br></p><p>c</p><p>d</p><p>e</p><p>f</p>",
+      "<p>a</p><p>b</p><p>c/p><p>d</p><p>e</p><p>f</p>",
+      // More than half of the HTML changed.
+      "<p>A</p><p>B</p><p>C</p><p>D</p><p>e</p><p>f</p>",
+  };
+  for (const char* converted : cases) {
+    EXPECT_FALSE(PlanPartialBodyWrite(read, U(converted))) << converted;
+  }
+  // The read HTML's elements cannot be found.
+  EXPECT_FALSE(PlanPartialBodyWrite(U("<p>a<p>b</p>"), U("<p>a<p>B</p>")));
+}
+
+TEST(PlanPartialBodyWriteTest, GivesUpPastTheMostRunsItWritesOneByOne) {
+  std::u16string read;
+  std::u16string converted;
+  for (std::size_t i = 0; i < 4 * kMaxPartialEdits; ++i) {
+    read += u"<p>aaaaaaaaa</p>";
+    converted += i % 4 == 0 ? u"<p>aaaaaaaab</p>" : u"<p>aaaaaaaaa</p>";
+  }
+  const auto plan = PlanPartialBodyWrite(read, converted);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->edits.size(), kMaxPartialEdits);
+  EXPECT_EQ(Splice(read, *plan), converted);
+  converted.replace(converted.size() - 5, 1, u"c");  // one run more
+  EXPECT_FALSE(PlanPartialBodyWrite(read, converted));
+}
+
+}  // namespace
+}  // namespace vornel::browser

@@ -1,0 +1,135 @@
+// Convert writing only the runs of a body's top-level nodes that changed: the body ends exactly
+// as a write of the whole converted HTML leaves it, and the nodes that did not change are kept.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/engine/apply_pairs.h"
+#include "browser/window/script_literal.h"
+#include "browser/window/web_page_document.h"
+#include "tests/browser/window/nav_test_support.h"
+
+namespace vornel::test_support {
+namespace {
+
+using browser::PageDocument;
+
+class PartialWriteTest : public ::testing::Test, public NavFixture {
+ protected:
+  void SetUp() override {
+    writeDictionary("animals.dic", "cat dog\r\nlead LEAD\r\n");
+    // Its value opens two elements where the key closed one: that run parses differently on
+    // its own than among the others.
+    writeDictionary("unbalancing.dic", "cat</p> dog<i>\r\n");
+    openWindow();
+  }
+
+  // Marks every top-level element of the body, so that a test sees which ones a write kept.
+  void markElements() {
+    RunScript(page(), "for (const e of document.body.children) e.kept = true; true");
+  }
+  int keptElements() {
+    return RunScript(page(), "Array.from(document.body.children).filter(e => e.kept).length")
+        .toInt();
+  }
+  int elements() { return RunScript(page(), "document.body.childElementCount").toInt(); }
+
+  // Whether the body is what writing the whole HTML, the pairs applied to read, gives: the
+  // converted HTML as the page's parser makes it in a body of its own.
+  bool BodyIsTheWholeWriteOf(std::u16string read, const browser::Pairs& pairs) {
+    browser::ApplyPairs(read, pairs);
+    return RunScript(page(), QString::fromStdU16String(
+                                 u"(function () { const s = document.createElement('body');"
+                                 u" s.innerHTML = " +
+                                 browser::ScriptStringLiteral(read) +
+                                 u"; return s.innerHTML === document.body.innerHTML; })()"))
+        .toBool();
+  }
+};
+
+// Enough unchanged paragraphs that the changed ones are a small part of the body.
+QString Filler() {
+  return QStringLiteral("<p class=\"f\">unchanged &amp; plain</p>\n").repeated(40);
+}
+
+TEST_F(PartialWriteTest, OnlyTheChangedRunsAreWrittenAndTheBodyEndsAsAWholeWrite) {
+  // Leading text, a comment, raw text with "<" in it, an attribute with ">", a form control.
+  ASSERT_TRUE(setHtml("<body>lead text<!--note--><p>cat</p>\n" + Filler() +
+                      "<script>window.ran = (window.ran || 0) + 1; if (1 < 2) {}</script>"
+                      "<textarea>x</textarea><p title=\"a>b\">cat</p>" +
+                      Filler() + "</body>"));
+  const std::u16string read = BodiesOf(page()).value(0).toStdU16String();
+  markElements();
+  RunScript(page(), "document.querySelector('textarea').value = 'typed'; true");
+  const int count = elements();
+
+  EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
+  EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
+      << BodiesOf(page()).value(0).toStdString();
+  // The two changed paragraphs are new; every other element, and what the user typed, stayed.
+  EXPECT_EQ(elements(), count);
+  EXPECT_EQ(keptElements(), count - 2);
+  EXPECT_EQ(RunScript(page(), "document.querySelector('textarea').value").toString(), "typed");
+  EXPECT_EQ(RunScript(page(), "document.body.firstChild.data").toString(), "LEAD text");
+  EXPECT_EQ(RunScript(page(), "window.ran").toInt(), 1);
+}
+
+TEST_F(PartialWriteTest, ARunThatParsesDifferentlyOnItsOwnMakesTheWholeBodyBeWritten) {
+  ASSERT_TRUE(setHtml("<body>" + Filler() + "<p>cat</p><p>bird</p>" + Filler() + "</body>"));
+  const std::u16string read = BodiesOf(page()).value(0).toStdU16String();
+  markElements();
+
+  EXPECT_EQ(convertWith("unbalancing.dic"), ConvertedStatus());
+  // Among the others, the open <i> runs on into the next paragraph: <p><i>bird</i></p>.
+  EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
+      << BodiesOf(page()).value(0).toStdString();
+  EXPECT_TRUE(RunScript(page(), "document.body.innerHTML.includes('<p><i>bird</i></p>')").toBool());
+  EXPECT_EQ(keptElements(), 0);
+}
+
+TEST_F(PartialWriteTest, RunsAreFoundAgainInABodyThePageChangedBeforeTheWrite) {
+  ASSERT_TRUE(setHtml("<body>" + Filler() + "<p>cat</p>" + Filler() + "</body>"));
+  browser::Pairs pairs;
+  pairs.Keys = {u"cat"};
+  pairs.Values = {u"dog"};
+  pairs.Count = 1;
+  browser::WebPageDocument document(page());
+  std::optional<PageDocument::GatheredBodies> gathered;
+  document.GatherBodies([&](PageDocument::GatheredBodies bodies) { gathered = bodies; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gathered.has_value(); }, kWaitMs));
+  ASSERT_EQ(gathered->bodies.size(), 1u);
+  const auto write = [&](std::u16string html) {
+    browser::ApplyPairs(html, pairs);
+    std::optional<PageDocument::Written> answer;
+    document.WriteBodies({{0, std::move(html)}},
+                         [&](PageDocument::Written written) { answer = std::move(written); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    return answer.value_or(PageDocument::Written{});
+  };
+
+  // The page puts two paragraphs first, so that every element after them moves.
+  RunScript(page(),
+            "for (const t of ['new', 'new cat']) { const p = document.createElement('p');"
+            " p.textContent = t; document.body.prepend(p); } true");
+  markElements();
+  const int count = elements();
+  const PageDocument::Written first = write(gathered->bodies[0]);
+  ASSERT_FALSE(first.failure.has_value());
+  ASSERT_EQ(first.changed.size(), 1u);
+  EXPECT_EQ(keptElements(), count);
+
+  // Converted from what the page reported, the runs are found where they are now.
+  const PageDocument::Written second = write(first.changed[0].html);
+  EXPECT_FALSE(second.failure.has_value());
+  EXPECT_TRUE(second.changed.empty());
+  EXPECT_TRUE(BodyIsTheWholeWriteOf(first.changed[0].html, pairs));
+  EXPECT_EQ(keptElements(), count - 2);
+  EXPECT_EQ(RunScript(page(), "document.body.firstChild.textContent").toString(), "new dog");
+}
+
+}  // namespace
+}  // namespace vornel::test_support
