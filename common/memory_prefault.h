@@ -44,22 +44,4 @@ inline void PrefaultForWriting(void* data, std::size_t bytes) {
 #endif
 }
 
-// Lets the 2 MiB stretches of a large buffer that is reserved ahead of its filling be backed
-// by huge pages, without readying any memory now: the text written into it then takes one
-// page fault per 2 MiB instead of one per 4 KiB page (costly in a virtual machine), and no
-// more memory than is written (rounded up to 2 MiB). Only a hint, like PrefaultForWriting.
-// Example: text.reserve(bound); AllowHugePages(text.data(), text.capacity());
-inline void AllowHugePages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 }  // namespace vornel

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/memory_prefault.h"
 #include "platform/code_page_tables.h"
 #include "platform/icu_codec.h"
 #include "platform/text_codec.h"
@@ -52,15 +51,10 @@ PackedBytes ReadCharacterCarefully(const DecodeTable& table, const unsigned char
   return 0;
 }
 
-// The converted text, to which blocks are appended: reserved at its expected size, and
-// backed by huge pages where it can be, since a page fault for each of its 4 KiB pages would
-// take longer than the conversion (in a virtual machine).
+// The converted text, to which blocks are appended: reserved once at its expected size.
 class ConvertedText {
  public:
-  explicit ConvertedText(std::size_t expectedSize) {
-    text_.reserve(expectedSize);
-    AllowHugePages(text_.data(), text_.capacity());
-  }
+  explicit ConvertedText(std::size_t expectedSize) { text_.reserve(expectedSize); }
 
   void Append(const char* data, std::size_t size) { text_.append(data, size); }
   std::string Take() { return std::move(text_); }
@@ -141,7 +135,7 @@ std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
         do {
           const char32_t code =
               ((in[i] & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
-          const PackedBytes character = table->bmp[code];
+          const PackedBytes character = table->Of(code);
           if (character == 0) throw unwritable(code, i);
           out = StorePacked(out, character);
           i += 3;
@@ -158,7 +152,7 @@ std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
             continue;
           }
         }
-        const PackedBytes character = table->bmp[lead];
+        const PackedBytes character = table->Of(lead);
         if (character == 0) throw unwritable(lead, i);
         out = StorePacked(out, character);
         i += 1;
@@ -166,7 +160,7 @@ std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
       }
       if (lead < 0xE0) {
         const char32_t code = ((lead & 0x1F) << 6) | (in[i + 1] & 0x3F);
-        const PackedBytes character = table->bmp[code];
+        const PackedBytes character = table->Of(code);
         if (character == 0) throw unwritable(code, i);
         out = StorePacked(out, character);
         i += 2;

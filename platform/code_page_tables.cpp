@@ -235,8 +235,8 @@ std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
   const Converter converter = OpenProbe(codePage, true);
   if (!decoding || !converter) return nullptr;
   // The characters that can be written: those that some sequence reads as, and the private
-  // use characters, which ICU writes by their fallback mappings even without fallbacks (a
-  // character without mapping costs as much as twenty with one: the others are not tried).
+  // use characters, which ICU writes by their fallback mappings even without fallbacks. The
+  // others are not tried: ICU takes far longer over a character it cannot write.
   std::vector<bool> candidate(0x10000, false);
   const auto addRow = [&](const PackedBytes* row) {
     for (std::size_t i = 0; row && i < 256; ++i) {
@@ -254,31 +254,44 @@ std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
   // The one-way EUC-JP sequences' characters are left out of the reading, not the writing.
   for (const char32_t code : {U'\u00A2', U'\u00A3', U'\u00A6', U'\u00AC'}) candidate[code] = true;
 
-  std::u16string characters;
-  for (char32_t code = 0; code < 0x10000; ++code) {
-    if (candidate[code]) characters += static_cast<char16_t>(code);
-  }
   auto table = std::make_unique<EncodeTable>();
-  table->bmp.assign(0x10000, 0);
-  std::string bytes(4 * characters.size(), '\0');
-  std::vector<int32_t> offsets(bytes.size());
-  const UChar* source = reinterpret_cast<const UChar*>(characters.data());
-  char* target = bytes.data();
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter.get(), &target, bytes.data() + bytes.size(), &source,
-                   source + characters.size(), offsets.data(), true, &status);
-  if (U_FAILURE(status)) return nullptr;
-  const auto written = static_cast<std::size_t>(target - bytes.data());
-  for (std::size_t start = 0; start < written;) {
-    std::size_t end = start + 1;
-    while (end < written && offsets[end] == offsets[start]) ++end;
-    if (end - start > 3) return nullptr;
-    table->bmp[characters[static_cast<std::size_t>(offsets[start])]] =
-        Pack(std::string_view(bytes).substr(start, end - start));
-    start = end;
+  // In pieces through small buffers used again for each, so that little memory is touched.
+  constexpr std::size_t kPiece = 1024;
+  std::u16string characters;
+  std::string bytes;
+  std::vector<int32_t> offsets;
+  for (char32_t next = 0; next < 0x10000;) {
+    characters.clear();
+    for (; next < 0x10000 && characters.size() < kPiece; ++next) {
+      if (candidate[next]) characters += static_cast<char16_t>(next);
+    }
+    bytes.resize(3 * characters.size() + 16);
+    offsets.resize(bytes.size());
+    ucnv_resetFromUnicode(converter.get());
+    const UChar* source = reinterpret_cast<const UChar*>(characters.data());
+    char* target = bytes.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(converter.get(), &target, bytes.data() + bytes.size(), &source,
+                     source + characters.size(), offsets.data(), true, &status);
+    if (U_FAILURE(status)) return nullptr;  // also where some character takes over 3 bytes
+    const auto written = static_cast<std::size_t>(target - bytes.data());
+    for (std::size_t start = 0; start < written;) {
+      std::size_t end = start + 1;
+      while (end < written && offsets[end] == offsets[start]) ++end;
+      const char32_t code = characters[static_cast<std::size_t>(offsets[start])];
+      // Characters come in order: a block is new, or the last one made.
+      if (!table->blocks[code >> 8])
+        table->blocks[code >> 8] = table->storage.emplace_back().data();
+      table->storage.back()[code & 0xFF] = Pack(std::string_view(bytes).substr(start, end - start));
+      start = end;
+    }
+  }
+  static constexpr std::array<PackedBytes, 256> kNoCharacters{};
+  for (const PackedBytes*& row : table->blocks) {
+    if (!row) row = kNoCharacters.data();
   }
   for (int code = 0; code < 0x80; ++code) {
-    if (table->bmp[code] != Pack(std::string(1, static_cast<char>(code)))) {
+    if (table->Of(static_cast<char32_t>(code)) != Pack(std::string(1, static_cast<char>(code)))) {
       table->ascii.Add(static_cast<unsigned char>(code));
     }
   }

@@ -81,7 +81,13 @@ struct EncodeTable {
   // form the table cannot hold (more than three bytes); then the callers convert through ICU.
   static const EncodeTable* For(CodePage codePage);
 
-  std::vector<PackedBytes> bmp;  // indexed by code point; no character where it cannot be written
+  // How a character of the BMP is written; no character where it cannot be.
+  PackedBytes Of(char32_t code) const { return blocks[code >> 8][code & 0xFF]; }
+
+  // Per 256 characters: a block of what they are written as, or one of no character where
+  // none of them can be written (most of the BMP), so that little memory is touched.
+  std::array<const PackedBytes*, 256> blocks{};
+  std::deque<std::array<PackedBytes, 256>> storage;
   AsciiExceptions ascii;
 };
 
