@@ -142,6 +142,24 @@ std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pai
   return {};
 }
 
+// True when no key or value holds a lone surrogate.
+bool WellFormed(const std::vector<replacement::Rule<char16_t>>& rules) {
+  const auto wellFormed = [](std::u16string_view units) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const char16_t unit = units[i];
+      if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
+        ++i;
+      }
+    }
+    return true;
+  };
+  return std::all_of(rules.begin(), rules.end(), [&](const auto& rule) {
+    return wellFormed(rule.from) && wellFormed(rule.to);
+  });
+}
+
 // Which pair rule n of an order applies: the reverse order takes the last pair first.
 std::size_t PairOfRule(std::size_t rule, std::size_t ruleCount, ConversionOrder order) {
   return order == ConversionOrder::Reverse ? ruleCount - 1 - rule : rule;
@@ -162,6 +180,8 @@ struct DictionaryChain::Link {
   std::unique_ptr<replacement::PreparedRules<char>> prepared;
   std::vector<replacement::Rule<char16_t>> browserRuleList;
   std::unique_ptr<replacement::PreparedRules<char16_t>> browserPrepared;
+  // The browser's pairs in UTF-8, which `rules` then views.
+  std::vector<std::string> browserUtf8;
 };
 
 DictionaryChain::DictionaryChain(const CommandLineOptions& options,
@@ -178,9 +198,23 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
         throw BrowserDictionaryError(failure->reason);
       }
       link.browserRuleList = browser::RulesOf(link.browserPairs);
-      link.browserPrepared =
-          std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
-      keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
+      if (WellFormed(link.browserRuleList)) {
+        // On well-formed text, pairs of well-formed UTF-16 match the same characters as their
+        // UTF-8 forms do, so the text is converted as it is, without a round trip to UTF-16.
+        for (const auto& rule : link.browserRuleList) {
+          link.browserUtf8.push_back(platform::Utf16ToUtf8(rule.from));
+          link.browserUtf8.push_back(platform::Utf16ToUtf8(rule.to));
+        }
+        for (std::size_t k = 0; k < link.browserUtf8.size(); k += 2) {
+          link.rules.push_back({link.browserUtf8[k], link.browserUtf8[k + 1]});
+        }
+        link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
+        keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
+      } else {
+        link.browserPrepared =
+            std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
+        keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
+      }
     } else {
       converter::LoadDictionary(link.pairs, link.path, encoding, link.pairLineNumbers);
       link.rules = RulesInOrder(link.pairs, link.order);
@@ -196,7 +230,7 @@ void DictionaryChain::Apply(std::string& text) {
   for (Link& link : links_) {
     replacement::EngineOptions options;
     options.replacementCounts = counting_ ? &link.ruleCounts : nullptr;
-    if (link.browserRules) {
+    if (link.browserPrepared) {
       std::u16string html = platform::Utf8ToUtf16(text);
       replacement::ApplyRules(html, *link.browserPrepared, nullptr, options);
       text = platform::Utf16ToUtf8(html);

@@ -44,4 +44,25 @@ inline void PrefaultForWriting(void* data, std::size_t bytes) {
 #endif
 }
 
+// Gives the memory of the whole pages in [data + usedBytes, data + capacityBytes) back to
+// the system: for the unused end of a buffer whose content has shrunk for good, such as a
+// string resized down to its first half. The pages read as zeros if touched again. Only a
+// hint: small stretches, or a system without the request, keep their memory.
+// Example: text.resize(half); ReleaseUnusedEnd(text.data(), half + 1, text.capacity());
+inline void ReleaseUnusedEnd(void* data, std::size_t usedBytes, std::size_t capacityBytes) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  constexpr std::uintptr_t kPage = 4096;
+  constexpr std::size_t kWorthACall = std::size_t{1} << 20;
+  if (capacityBytes <= usedBytes || capacityBytes - usedBytes < kWorthACall) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + usedBytes + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t end = (start + capacityBytes) & ~(kPage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+  (void)data;
+  (void)usedBytes;
+  (void)capacityBytes;
+#endif
+}
+
 }  // namespace vornel

@@ -36,7 +36,10 @@ HugePageBlocks::Block HugePageBlocks::Map(std::size_t bytes) {
   if (tail != 0) ::munmap(start + head + size, tail);
   char* base = start + head;
 #if defined(MADV_HUGEPAGE)
-  ::madvise(base, size, MADV_HUGEPAGE);
+  // Only the huge pages the request fills: a huge page that the request only starts would
+  // hold up to 2 MiB nobody asked for as soon as its first byte is written.
+  const std::size_t filled = (bytes + kUserOffset) / kHugePage * kHugePage;
+  if (filled != 0) ::madvise(base, filled, MADV_HUGEPAGE);
 #endif
   return {base, size};
 #else

@@ -56,6 +56,7 @@ std::string StreamDecoder::Decode(std::string&& piece) {
   if (encoding_.codePage != CodePage::Utf8) {
     try {
       text = DecodeToUtf8(piece, encoding_.codePage);
+      std::string().swap(piece);  // the piece's memory is free before the text is converted
     } catch (const DecodeError& error) {
       throw DecodeError(encoding_.codePage, offset_ + error.byteOffset(), utf8Failure_);
     }

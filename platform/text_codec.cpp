@@ -1,7 +1,5 @@
 #include "platform/text_codec.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <limits>
 #include <memory>
 
+#include "platform/code_page_codec.h"
+#include "platform/icu_codec.h"
 #include "platform/message_language.h"
 #include "platform/utf8_check.h"
 
@@ -18,90 +18,6 @@ namespace vornel::platform {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-const char* IcuConverterName(CodePage codePage) {
-  switch (codePage) {
-    case CodePage::Cp932:
-      return "windows-31j";
-    case CodePage::EucJp:
-      return "EUC-JP";
-    case CodePage::Utf8:
-      break;
-  }
-  return "UTF-8";
-}
-
-// Stops at every character the code page cannot hold. ICU's own stopping callback lets
-// default-ignorable characters (U+200B, U+FEFF, U+00AD, variation selectors...) through as if
-// they were nothing, which would drop them from the written text without a word.
-extern "C" void StopAtEveryUnmappedCharacter(const void*, UConverterFromUnicodeArgs*, const UChar*,
-                                             int32_t, UChar32, UConverterCallbackReason,
-                                             UErrorCode*) {}
-
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-// A converter that stops at the first byte sequence or character it cannot convert, so that
-// nothing is replaced silently.
-Converter OpenStrictConverter(CodePage codePage) {
-  UErrorCode status = U_ZERO_ERROR;
-  Converter converter(ucnv_open(IcuConverterName(codePage), &status));
-  if (U_FAILURE(status)) throw std::runtime_error("ICU converter unavailable");
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(converter.get(), StopAtEveryUnmappedCharacter, nullptr, nullptr, nullptr,
-                        &status);
-  ucnv_setFallback(converter.get(), false);
-  return converter;
-}
-
-std::u16string IcuDecode(std::string_view bytes, CodePage codePage) {
-  Converter converter = OpenStrictConverter(codePage);
-  std::u16string out(bytes.size() + 1, u'\0');
-  const char* source = bytes.data();
-  const char* const sourceLimit = bytes.data() + bytes.size();
-  UChar* target = reinterpret_cast<UChar*>(out.data());
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_toUnicode(converter.get(), &target, reinterpret_cast<UChar*>(out.data()) + out.size(),
-                 &source, sourceLimit, nullptr, true, &status);
-  if (U_FAILURE(status)) {
-    char invalid[8];
-    int8_t invalidLength = sizeof invalid;
-    UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidChars(converter.get(), invalid, &invalidLength, &ignored);
-    const auto consumed = static_cast<std::size_t>(source - bytes.data());
-    const auto bad = static_cast<std::size_t>(invalidLength > 0 ? invalidLength : 0);
-    throw DecodeError(codePage, consumed >= bad ? consumed - bad : 0);
-  }
-  out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
-  return out;
-}
-
-// EUC-JP sequences that ICU reads (as U+00A2, U+00A3, U+00AC and U+00A6) but will not write
-// back. 8E and 8F are never a trail byte in EUC-JP, so a match is always a character's start.
-std::size_t FirstOneWayEucJpSequence(std::string_view bytes) {
-  for (std::size_t i = bytes.find_first_of("\x8E\x8F"); i != std::string_view::npos;
-       i = bytes.find_first_of("\x8E\x8F", i + 1)) {
-    const std::string_view rest = bytes.substr(i);
-    if (rest.starts_with("\x8E\xE0") || rest.starts_with("\x8E\xE1") ||
-        rest.starts_with("\x8E\xE2") || rest.starts_with("\x8F\xA2\xC3")) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
-std::u16string DecodeLegacy(std::string_view bytes, CodePage codePage) {
-  if (codePage == CodePage::EucJp) {
-    const std::size_t oneWay = FirstOneWayEucJpSequence(bytes);
-    if (oneWay != std::string_view::npos) {
-      IcuDecode(bytes.substr(0, oneWay), codePage);  // an earlier fault is reported first
-      throw DecodeError(codePage, oneWay);
-    }
-  }
-  return IcuDecode(bytes, codePage);
-}
 
 // ICU counts in int32_t: longer texts go through in pieces that end on a character.
 constexpr std::size_t kIcuPiece = std::size_t{1} << 30;
@@ -187,12 +103,12 @@ std::string DecodeToUtf8(std::string_view bytes, CodePage codePage) {
     if (invalid != std::string_view::npos) throw DecodeError(codePage, invalid + skipped);
     return std::string(bytes);
   }
-  return Utf16ToUtf8(DecodeLegacy(bytes, codePage));
+  return DecodeCodePageToUtf8(bytes, codePage);
 }
 
 std::u16string DecodeToUtf16(std::string_view bytes, CodePage codePage) {
   if (codePage == CodePage::Utf8) return Utf8ToUtf16(DecodeToUtf8(bytes, codePage));
-  return DecodeLegacy(bytes, codePage);
+  return IcuDecodeToUtf16(bytes, codePage);
 }
 
 namespace {
@@ -232,10 +148,10 @@ std::string DecodeErrorReason(const DecodeError& error) {
   const std::string codePage(CodePageName(error.codePage()));
   if (error.utf8ByteOffset()) {
     const std::string utf8At = std::to_string(*error.utf8ByteOffset() + 1);
-    return Localized("UTF-8 としては " + utf8At + " バイト目、" + codePage + " としては " + at +
-                         " バイト目に読めないバイトがあります。",
-                     "unreadable byte at byte " + utf8At + " as UTF-8 and at byte " + at + " as " +
-                         codePage);
+    return Localized(
+        "UTF-8 としては " + utf8At + " バイト目、" + codePage + " としては " + at +
+            " バイト目に読めないバイトがあります。",
+        "unreadable byte at byte " + utf8At + " as UTF-8 and at byte " + at + " as " + codePage);
   }
   return Localized(at + " バイト目に " + codePage + " の文字として読めないバイトがあります。",
                    "byte " + at + " is not part of a " + codePage + " character");
@@ -250,36 +166,7 @@ std::string EncodeErrorReason(const EncodeError& error) {
 
 std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage) {
   if (codePage == CodePage::Utf8) return std::string(utf8);
-  const std::u16string utf16 = Utf8ToUtf16(utf8);
-  Converter converter = OpenStrictConverter(codePage);
-  std::string out(utf16.size() * 4 + 16, '\0');
-  const UChar* source = reinterpret_cast<const UChar*>(utf16.data());
-  const UChar* const sourceLimit = source + utf16.size();
-  char* target = out.data();
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source, sourceLimit, nullptr,
-                   true, &status);
-  if (U_FAILURE(status)) {
-    UChar invalid[4];
-    int8_t invalidLength = 4;
-    UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidUChars(converter.get(), invalid, &invalidLength, &ignored);
-    char32_t character = invalidLength > 0 ? invalid[0] : 0xFFFD;
-    if (invalidLength == 2) {
-      character =
-          0x10000 + ((char32_t(invalid[0]) - 0xD800) << 10) + (char32_t(invalid[1]) - 0xDC00);
-    }
-    const auto consumedUnits =
-        static_cast<std::size_t>(source - reinterpret_cast<const UChar*>(utf16.data()) -
-                                 (invalidLength > 0 ? invalidLength : 0));
-    std::size_t characterIndex = 0;
-    for (std::size_t i = 0; i < consumedUnits; ++i) {
-      if ((utf16[i] & 0xFC00) != 0xDC00) ++characterIndex;
-    }
-    throw EncodeError(codePage, character, characterIndex);
-  }
-  out.resize(static_cast<std::size_t>(target - out.data()));
-  return out;
+  return EncodeUtf8ToCodePage(utf8, codePage);
 }
 
 std::string DescribeCharacter(char32_t character) {

@@ -132,8 +132,8 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
   return true;
 }
 
-// The one-pass replacer that gives the whole conversion of text, or null. counts, when
-// wanted, must then be the replacer's own (a single run).
+// The one replacer that gives the whole conversion of text (the composed character map, or
+// a plan of a single one-pass run), or null. Counts, when wanted, must be the run's own.
 template <typename Char>
 const OnePassReplacer<Char>* WholeConversionInOnePass(const std::basic_string<Char>& text,
                                                       const PreparedRules<Char>& prepared,
@@ -144,16 +144,14 @@ const OnePassReplacer<Char>* WholeConversionInOnePass(const std::basic_string<Ch
     }
   }
   const auto& runs = prepared.Runs();
-  if (runs.size() == 1 && runs.front().onePass && runs.front().range.begin == 0) {
-    return runs.front().onePass.get();
-  }
-  return nullptr;
+  return runs.size() == 1 && runs.front().onePass ? runs.front().onePass.get() : nullptr;
 }
 
-// Converts the halves [0, cut) and [cut, size) of text with the replacer on two threads,
+// Converts the halves [0, cut) and [cut, size) of text with the one replacer on two threads,
 // without copying them first. A replacer whose values are never longer than its keys writes
-// over each half and the gap between the results is closed; otherwise the first half's
-// result gets room for the second's, which is appended to it.
+// over each half, and the gap between the results is closed; otherwise each half's result is
+// written apart and the two are joined, the text's own memory going first when it is read no
+// more.
 template <typename Char>
 void ApplyOnePassOnTwoThreads(std::basic_string<Char>& text, std::size_t cut,
                               const OnePassReplacer<Char>& replacer,
@@ -169,19 +167,24 @@ void ApplyOnePassOnTwoThreads(std::basic_string<Char>& text, std::size_t cut,
   String second;
   bool secondChanged = false;
   std::size_t secondLength = 0;
+  std::exception_ptr secondError;
   const auto convertSecond = [&] {
-    if (inPlace) {
-      secondLength =
-          replacer.ApplyInPlace(text.data() + cut, text.size() - cut, wantedSecondCounts);
-    } else {
-      secondChanged = replacer.ApplyTo(whole.substr(cut), second, wantedSecondCounts);
+    try {
+      if (inPlace) {
+        secondLength =
+            replacer.ApplyInPlace(text.data() + cut, text.size() - cut, wantedSecondCounts);
+      } else {
+        secondChanged = replacer.ApplyTo(whole.substr(cut), second, wantedSecondCounts);
+      }
+    } catch (...) {
+      secondError = std::current_exception();  // out of memory: passed on to the caller
     }
   };
   std::thread helper;
   try {
     helper = std::thread(convertSecond);
   } catch (const std::system_error&) {
-    convertSecond();
+    convertSecond();  // no thread to be had
   }
   std::size_t firstLength = cut;
   bool firstChanged = false;
@@ -189,42 +192,42 @@ void ApplyOnePassOnTwoThreads(std::basic_string<Char>& text, std::size_t cut,
     if (inPlace) {
       firstLength = replacer.ApplyInPlace(text.data(), cut, wantedCounts);
     } else {
-      firstChanged = replacer.ApplyTo(whole.substr(0, cut), first, wantedCounts,
-                                      whole.size() + whole.size() / 4 + 16);
+      firstChanged = replacer.ApplyTo(whole.substr(0, cut), first, wantedCounts);
     }
   } catch (...) {
     if (helper.joinable()) helper.join();
     throw;
   }
   if (helper.joinable()) helper.join();
+  if (secondError) std::rethrow_exception(secondError);
   for (std::size_t i = 0; i < secondCounts.size(); ++i) (*counts)[i] += secondCounts[i];
   if (inPlace) {
-    if (firstLength != cut)
+    if (firstLength != cut) {
       std::copy(text.data() + cut, text.data() + cut + secondLength, text.data() + firstLength);
+    }
     text.resize(firstLength + secondLength);
     return;
   }
   if (!firstChanged && !secondChanged) return;
   if (!firstChanged) {
-    // Only the second half changed: the first is put before it.
     second.insert(0, whole.substr(0, cut));
     text.swap(second);
     return;
   }
-  if (secondChanged) {
-    // The text is read no more: its memory goes before the halves are joined.
-    String().swap(text);
-    if (first.capacity() < first.size() + second.size()) {
-      String joined;
-      joined.reserve(first.size() + second.size());
-      joined.append(first);
-      String().swap(first);
-      joined.swap(first);
-    }
-    first.append(second);
-  } else {
+  if (!secondChanged) {
     first.append(whole.substr(cut));
+    text.swap(first);
+    return;
   }
+  String().swap(text);
+  if (first.capacity() < first.size() + second.size()) {
+    String joined;
+    joined.reserve(first.size() + second.size());
+    PrefaultForWriting(joined.data(), joined.capacity() * sizeof(Char));
+    joined.append(first);
+    first.swap(joined);
+  }
+  first.append(second);
   text.swap(first);
 }
 
@@ -252,6 +255,8 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
   onOneThread.useSecondThread = false;
   std::basic_string<Char> second(text, cut);
   text.resize(cut);
+  // The second half's old place is not written again before the halves are joined.
+  ReleaseUnusedEnd(text.data(), (cut + 1) * sizeof(Char), text.capacity() * sizeof(Char));
   std::vector<std::size_t> secondCounts(counts != nullptr ? counts->size() : 0, 0);
   std::vector<std::size_t>* wantedSecondCounts = counts != nullptr ? &secondCounts : nullptr;
   std::exception_ptr secondError;

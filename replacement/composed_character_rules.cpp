@@ -158,7 +158,8 @@ std::unique_ptr<ComposedCharacterRules<Char>> ComposedCharacterRules<Char>::Comp
     }
   }
   std::size_t work = 0;
-  std::size_t mapUnits = keys.size();
+  std::size_t mapUnits = 0;  // units of all the images, which start as the keys themselves
+  for (const String& key : keys) mapUnits += key.size();
   std::vector<std::uint32_t> valueCharacters;
   for (const Rule<Char>& rule : rules) {
     const auto found = holders.find(characters.Code(rule.from, 0, rule.from.size()));

@@ -8,28 +8,27 @@
 namespace vornel::replacement {
 
 template <typename Char>
-std::size_t ReplaceAll(std::basic_string<Char>& text, std::basic_string_view<Char> from,
-                       std::basic_string_view<Char> to, std::basic_string<Char>& spare) {
-  const std::basic_string_view<Char> source(text);
+std::size_t ReplaceAllInto(std::basic_string_view<Char> source, std::basic_string_view<Char> from,
+                           std::basic_string_view<Char> to, std::basic_string<Char>& result) {
   constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
   std::size_t at = FindUnits(source, from, 0);
   if (at == kNone) return 0;
   // The result's size: known at once when values do not grow the text, else counted first.
-  std::size_t occurrences = 0;
   std::size_t size = source.size();
   if (to.size() > from.size()) {
+    std::size_t occurrences = 0;
     for (std::size_t next = at; next != kNone; next = FindUnits(source, from, next + from.size())) {
       ++occurrences;
     }
     size += occurrences * (to.size() - from.size());
   }
-  if (spare.capacity() < size) {
-    std::basic_string<Char>().swap(spare);
-    spare.reserve(size);
-    PrefaultForWriting(spare.data(), spare.capacity() * sizeof(Char));
+  if (result.capacity() < size) {
+    std::basic_string<Char>().swap(result);
+    result.reserve(size);
+    PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
   }
-  spare.resize(size);
-  Char* out = spare.data();
+  result.resize(size);
+  Char* out = result.data();
   std::size_t copied = 0;
   std::size_t count = 0;
   for (; at != kNone; at = FindUnits(source, from, copied)) {
@@ -39,11 +38,44 @@ std::size_t ReplaceAll(std::basic_string<Char>& text, std::basic_string_view<Cha
     ++count;
   }
   out = std::copy(source.data() + copied, source.data() + source.size(), out);
-  spare.resize(static_cast<std::size_t>(out - spare.data()));
-  text.swap(spare);
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return count;
 }
 
+template <typename Char>
+std::size_t ReplaceAll(std::basic_string<Char>& text, std::basic_string_view<Char> from,
+                       std::basic_string_view<Char> to, std::basic_string<Char>& spare) {
+  if (to.size() <= from.size()) {
+    // The result is never longer than what it has read: written over the text itself.
+    constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
+    const std::basic_string_view<Char> source(text);
+    std::size_t at = FindUnits(source, from, 0);
+    if (at == kNone) return 0;
+    Char* const data = text.data();
+    Char* out = data + at;
+    std::size_t copied = at;
+    std::size_t count = 0;
+    for (; at != kNone; at = FindUnits(source, from, copied)) {
+      if (out != data + copied) std::copy(data + copied, data + at, out);  // moves left
+      out += at - copied;
+      out = std::copy(to.begin(), to.end(), out);
+      copied = at + from.size();
+      ++count;
+    }
+    if (out != data + copied) std::copy(data + copied, data + source.size(), out);
+    out += source.size() - copied;
+    text.resize(static_cast<std::size_t>(out - data));
+    return count;
+  }
+  const std::size_t count = ReplaceAllInto<Char>(text, from, to, spare);
+  if (count != 0) text.swap(spare);
+  return count;
+}
+
+template std::size_t ReplaceAllInto<char>(std::string_view, std::string_view, std::string_view,
+                                          std::string&);
+template std::size_t ReplaceAllInto<char16_t>(std::u16string_view, std::u16string_view,
+                                              std::u16string_view, std::u16string&);
 template std::size_t ReplaceAll<char>(std::string&, std::string_view, std::string_view,
                                       std::string&);
 template std::size_t ReplaceAll<char16_t>(std::u16string&, std::u16string_view, std::u16string_view,

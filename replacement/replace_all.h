@@ -6,16 +6,27 @@
 
 namespace vornel::replacement {
 
-// Replaces every occurrence of `from` (not empty) in text by `to`, leftmost first, each
-// starting after the one before, and returns how many there were: the plain loop's step.
-// An untouched text is left as it is; otherwise the result is built in `spare` (its buffer is
-// reused when large enough) and swapped into text, so that a caller applying several rules
-// passes the same spare and two buffers serve them all.
-// Example: ReplaceAll("aaaa", "aa", "b") gives "bb" and returns 2.
+// Writes source with every occurrence of `from` (not empty) replaced by `to`, leftmost
+// first, each starting after the one before, into result (replacing what it held; its
+// buffer is reused when large enough) and returns how many there were. With none, result is
+// left untouched and 0 returned, so that an untouched text costs no copy.
+// Example: ReplaceAllInto("aaaa", "aa", "b", result) makes result "bb" and returns 2.
+template <typename Char>
+std::size_t ReplaceAllInto(std::basic_string_view<Char> source, std::basic_string_view<Char> from,
+                           std::basic_string_view<Char> to, std::basic_string<Char>& result);
+
+// ReplaceAllInto for a text in place: the plain loop's step. A value no longer than its key
+// is written over the text itself; otherwise the result is built in `spare` and swapped into
+// text, so that a caller applying several rules passes the same spare and two buffers serve
+// them all.
 template <typename Char>
 std::size_t ReplaceAll(std::basic_string<Char>& text, std::basic_string_view<Char> from,
                        std::basic_string_view<Char> to, std::basic_string<Char>& spare);
 
+extern template std::size_t ReplaceAllInto<char>(std::string_view, std::string_view,
+                                                 std::string_view, std::string&);
+extern template std::size_t ReplaceAllInto<char16_t>(std::u16string_view, std::u16string_view,
+                                                     std::u16string_view, std::u16string&);
 extern template std::size_t ReplaceAll<char>(std::string&, std::string_view, std::string_view,
                                              std::string&);
 extern template std::size_t ReplaceAll<char16_t>(std::u16string&, std::u16string_view,

@@ -26,6 +26,7 @@ class BrowserRulesTest : public test_support::VornelFolderTest {};
 TEST_F(BrowserRulesTest, ReadsTheDictionaryAsTheBrowserDoes) {
   // SPACE before TAB, no escapes, LF as a line break too, the full-width space as a SPACE.
   folder_.Write("dic/b.dic", "# comment\r\na\tb c\r\nk v\\n\r\np q\n日本\xE3\x80\x80にほん\r\n");
+  folder_.Write("dic/astral.dic", "😀 🐱\r\na b\r\n𠮷 吉\r\n");
   struct Case {
     std::vector<std::string> arguments;
     std::string input, expected;
@@ -34,6 +35,8 @@ TEST_F(BrowserRulesTest, ReadsTheDictionaryAsTheBrowserDoes) {
       {{"--browser-rules", "b"}, "a\tb k\n", "c v\\n\n"},
       {{"--browser-rules", "b"}, "p\nq", "q\nq"},
       {{"b", "--browser-rules"}, "日本語", "にほん語"},
+      // Characters outside the first plane, two UTF-16 units each, as keys and values.
+      {{"--browser-rules", "astral"}, "😀a😀 𠮷", "🐱b🐱 吉"},
       // The converter's reading of the same file splits at the TAB and replaces "\n".
       {{"b"}, "a\tb k\n", "b c\tb v\r\n\n"},
   };

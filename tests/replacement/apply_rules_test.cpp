@@ -205,6 +205,15 @@ TEST(ApplyRulesTest, CharacterDictionariesComposeToThePlainLoopsResult) {
   // A value that is not valid UTF-8 could join a neighbour into a key: not composed.
   const std::vector<Rule<char>> joining = {{"a", "\xE3\x81"}, {"\xE3\x81\x82", "x"}};
   EXPECT_EQ(PreparedRules<char>(joining).Composed(), nullptr);
+  // Keys of several bytes whose values are shorter, listed twice (as a reversed dictionary of
+  // numerals has them): composed, and the second listing finds nothing left.
+  const std::vector<Rule<char>> numerals = {{"一", "1"},  {"二", "2"},  {"三", "3"},  {"四", "4"},
+                                            {"五", "5"},  {"一", "１"}, {"二", "２"}, {"三", "３"},
+                                            {"四", "４"}, {"五", "５"}};
+  ASSERT_NE(PreparedRules<char>(numerals).Composed(), nullptr);
+  std::string numbers = "二〇二六年一月、四五";
+  ApplyRules<char>(numbers, numerals);
+  EXPECT_EQ(numbers, "2〇2六年1月、45");
   CheckCharacterDictionaries<char16_t>({u"a", u"b", u"\u3042", u"\n", {char16_t{0xD800}}},
                                        {u"x", {char16_t{0xDC00}}}, {}, 200, 41);
   // Bytes: every key one byte, even one that is not a character on its own.

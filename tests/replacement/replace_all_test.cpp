@@ -34,16 +34,17 @@ TEST(ReplaceAllTest, TakesEachOccurrenceOnceLeftmostFirst) {
   EXPECT_EQ(text, u"ねコーねコー");
 }
 
-TEST(ReplaceAllTest, AnUntouchedTextKeepsItsBufferAndTheSpareIsReused) {
+TEST(ReplaceAllTest, WritesOverTheTextUnlessValuesGrowAndThenReusesTheSpare) {
   std::string text(1000, 'a');
   std::string spare;
   const char* buffer = text.data();
   EXPECT_EQ(ReplaceAll<char>(text, "b", "c", spare), 0u);
   EXPECT_EQ(text.data(), buffer);
-  EXPECT_EQ(ReplaceAll<char>(text, "a", "b", spare), 1000u);
-  EXPECT_EQ(spare.data(), buffer);  // the old buffer waits for the next rule
-  EXPECT_EQ(ReplaceAll<char>(text, "b", "c", spare), 1000u);
-  EXPECT_EQ(text.data(), buffer);
+  EXPECT_EQ(ReplaceAll<char>(text, "aa", "b", spare), 500u);
+  EXPECT_EQ(text.data(), buffer);  // shrunk where it stands
+  EXPECT_EQ(text, std::string(500, 'b'));
+  EXPECT_EQ(ReplaceAll<char>(text, "b", "cc", spare), 500u);
+  EXPECT_EQ(spare.data(), buffer);  // the old buffer waits for the next rule that grows
   EXPECT_EQ(text, std::string(1000, 'c'));
 }
 

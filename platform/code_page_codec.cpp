@@ -1,0 +1,179 @@
+#include "platform/code_page_codec.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/code_page_tables.h"
+#include "platform/icu_codec.h"
+#include "platform/text_codec.h"
+#include "platform/utf8_check.h"
+
+namespace vornel::platform {
+namespace {
+
+// The text is converted in blocks through a buffer on the stack that one block can never
+// overflow, so that no step checks for room; each block is then appended to the result.
+constexpr std::size_t kBlockBytes = 4096;
+// Any character takes at most three bytes in UTF-8, CP932 and EUC-JP, and at least one; the
+// last step of a block may read up to seven bytes past it, and StorePacked writes one byte
+// more than the character's.
+constexpr std::size_t kBufferBytes = 3 * (kBlockBytes + 8) + 8;
+
+// Writes a character's bytes (and one byte more, which the next character overwrites).
+inline char* StorePacked(char* out, PackedBytes packed) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &packed, sizeof packed);
+  } else {
+    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<char>(packed >> (8 * i));
+  }
+  return out + PackedLength(packed);
+}
+
+inline std::uint64_t LoadWord(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The character at in[i] when the general step cannot take it: at the text's end, or a
+// three-byte character; 0 when none starts there.
+PackedBytes ReadCharacterCarefully(const DecodeTable& table, const unsigned char* in, std::size_t i,
+                                   std::size_t size) {
+  if (const PackedBytes single = table.single[in[i]]) return single;
+  if (i + 1 < size) {
+    if (const PackedBytes pair = table.pairs[in[i]][in[i + 1]]) return pair;
+  }
+  if (const PackedBytes* const* rows = table.triples[in[i]]; rows && i + 2 < size) {
+    if (const PackedBytes* row = rows[in[i + 1]]) return row[in[i + 2]];
+  }
+  return 0;
+}
+
+// The converted text, to which blocks are appended: reserved once at its expected size.
+class ConvertedText {
+ public:
+  explicit ConvertedText(std::size_t expectedSize) { text_.reserve(expectedSize); }
+
+  void Append(const char* data, std::size_t size) { text_.append(data, size); }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+std::size_t CountCharacters(std::string_view validUtf8) {
+  return static_cast<std::size_t>(std::count_if(validUtf8.begin(), validUtf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+}  // namespace
+
+std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage) {
+  const DecodeTable* table = DecodeTable::For(codePage);
+  if (!table) return Utf16ToUtf8(IcuDecodeToUtf16(bytes, codePage));
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  // Japanese text takes half as much again in UTF-8 (two bytes become three); text with
+  // more single-byte kana grows the string once more.
+  ConvertedText text(size + size / 2 + 16);
+  char buffer[kBufferBytes];
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t blockEnd = std::min(size, i + kBlockBytes);
+    char* out = buffer;
+    while (i < blockEnd) {
+      if (i + 8 <= size) {
+        const std::uint64_t word = LoadWord(in + i);
+        if (table->ascii.PlainWord(word)) {
+          std::memcpy(out, &word, sizeof word);
+          out += 8;
+          i += 8;
+          continue;
+        }
+        const unsigned char lead = in[i];
+        const PackedBytes character = table->single[lead] | table->pairs[lead][in[i + 1]];
+        if (character != 0) {
+          out = StorePacked(out, character);
+          i += table->sourceLength[lead];
+          continue;
+        }
+      }
+      const PackedBytes character = ReadCharacterCarefully(*table, in, i, size);
+      if (character == 0) throw DecodeError(codePage, i);
+      out = StorePacked(out, character);
+      i += PackedSource(character);
+    }
+    text.Append(buffer, static_cast<std::size_t>(out - buffer));
+  }
+  return text.Take();
+}
+
+std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
+  const EncodeTable* table = EncodeTable::For(codePage);
+  // Not valid UTF-8: ICU reads it with U+FFFD in place of what is wrong, which its error then
+  // names. Checked first (fast), so that the loop below needs no checks.
+  if (!table || FirstInvalidUtf8(utf8) != std::string_view::npos) {
+    return IcuEncodeFromUtf8(utf8, codePage);
+  }
+  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  const auto unwritable = [&](char32_t code, std::size_t i) {
+    return EncodeError(codePage, code, CountCharacters(utf8.substr(0, i)));
+  };
+  // No longer in CP932; EUC-JP grows for JIS X 0212 characters only.
+  ConvertedText bytes(size + 16);
+  char buffer[kBufferBytes];
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t blockEnd = std::min(size, i + kBlockBytes);
+    char* out = buffer;
+    while (i < blockEnd) {
+      const unsigned char lead = in[i];
+      if ((lead & 0xF0) == 0xE0) {
+        // Most of Japanese, taken a run at a time, where the branches are foreseeable.
+        do {
+          const char32_t code =
+              ((in[i] & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
+          const PackedBytes character = table->Of(code);
+          if (character == 0) throw unwritable(code, i);
+          out = StorePacked(out, character);
+          i += 3;
+        } while (i < blockEnd && (in[i] & 0xF0) == 0xE0);
+        continue;
+      }
+      if (lead < 0x80) {
+        if (i + 8 <= size) {
+          const std::uint64_t word = LoadWord(in + i);
+          if (table->ascii.PlainWord(word)) {
+            std::memcpy(out, &word, sizeof word);
+            out += 8;
+            i += 8;
+            continue;
+          }
+        }
+        const PackedBytes character = table->Of(lead);
+        if (character == 0) throw unwritable(lead, i);
+        out = StorePacked(out, character);
+        i += 1;
+        continue;
+      }
+      if (lead < 0xE0) {
+        const char32_t code = ((lead & 0x1F) << 6) | (in[i + 1] & 0x3F);
+        const PackedBytes character = table->Of(code);
+        if (character == 0) throw unwritable(code, i);
+        out = StorePacked(out, character);
+        i += 2;
+        continue;
+      }
+      // Four bytes: beyond the BMP, which neither code page holds.
+      throw unwritable(((lead & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12) |
+                           ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F),
+                       i);
+    }
+    bytes.Append(buffer, static_cast<std::size_t>(out - buffer));
+  }
+  return bytes.Take();
+}
+
+}  // namespace vornel::platform

@@ -1,0 +1,131 @@
+#include "platform/icu_codec.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/text_codec.h"
+
+namespace vornel::platform {
+namespace {
+
+// Stops at every character the code page cannot hold. ICU's own stopping callback lets
+// default-ignorable characters (U+200B, U+FEFF, U+00AD, variation selectors...) through as if
+// they were nothing, which would drop them from the written text without a word.
+extern "C" void StopAtEveryUnmappedCharacter(const void*, UConverterFromUnicodeArgs*, const UChar*,
+                                             int32_t, UChar32, UConverterCallbackReason,
+                                             UErrorCode*) {}
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter that stops at the first byte sequence or character it cannot convert, so that
+// nothing is replaced silently.
+Converter OpenStrictConverter(CodePage codePage) {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter converter(ucnv_open(IcuConverterName(codePage), &status));
+  if (U_FAILURE(status)) throw std::runtime_error("ICU converter unavailable");
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(converter.get(), StopAtEveryUnmappedCharacter, nullptr, nullptr, nullptr,
+                        &status);
+  ucnv_setFallback(converter.get(), false);
+  return converter;
+}
+
+std::u16string Decode(std::string_view bytes, CodePage codePage) {
+  Converter converter = OpenStrictConverter(codePage);
+  std::u16string out(bytes.size() + 1, u'\0');
+  const char* source = bytes.data();
+  const char* const sourceLimit = bytes.data() + bytes.size();
+  UChar* target = reinterpret_cast<UChar*>(out.data());
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_toUnicode(converter.get(), &target, reinterpret_cast<UChar*>(out.data()) + out.size(),
+                 &source, sourceLimit, nullptr, true, &status);
+  if (U_FAILURE(status)) {
+    char invalid[8];
+    int8_t invalidLength = sizeof invalid;
+    UErrorCode ignored = U_ZERO_ERROR;
+    ucnv_getInvalidChars(converter.get(), invalid, &invalidLength, &ignored);
+    const auto consumed = static_cast<std::size_t>(source - bytes.data());
+    const auto bad = static_cast<std::size_t>(invalidLength > 0 ? invalidLength : 0);
+    throw DecodeError(codePage, consumed >= bad ? consumed - bad : 0);
+  }
+  out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
+  return out;
+}
+
+// 8E and 8F are never a trail byte in EUC-JP, so a match is always a character's start.
+std::size_t FirstOneWayEucJpSequence(std::string_view bytes) {
+  for (std::size_t i = bytes.find_first_of("\x8E\x8F"); i != std::string_view::npos;
+       i = bytes.find_first_of("\x8E\x8F", i + 1)) {
+    for (const std::string_view oneWay : kEucJpOneWaySequences) {
+      if (bytes.substr(i).starts_with(oneWay)) return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+const char* IcuConverterName(CodePage codePage) {
+  switch (codePage) {
+    case CodePage::Cp932:
+      return "windows-31j";
+    case CodePage::EucJp:
+      return "EUC-JP";
+    case CodePage::Utf8:
+      break;
+  }
+  return "UTF-8";
+}
+
+std::u16string IcuDecodeToUtf16(std::string_view bytes, CodePage codePage) {
+  if (codePage == CodePage::EucJp) {
+    const std::size_t oneWay = FirstOneWayEucJpSequence(bytes);
+    if (oneWay != std::string_view::npos) {
+      Decode(bytes.substr(0, oneWay), codePage);  // an earlier fault is reported first
+      throw DecodeError(codePage, oneWay);
+    }
+  }
+  return Decode(bytes, codePage);
+}
+
+std::string IcuEncodeFromUtf8(std::string_view utf8, CodePage codePage) {
+  const std::u16string utf16 = Utf8ToUtf16(utf8);
+  Converter converter = OpenStrictConverter(codePage);
+  std::string out(utf16.size() * 4 + 16, '\0');
+  const UChar* source = reinterpret_cast<const UChar*>(utf16.data());
+  const UChar* const sourceLimit = source + utf16.size();
+  char* target = out.data();
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source, sourceLimit, nullptr,
+                   true, &status);
+  if (U_FAILURE(status)) {
+    UChar invalid[4];
+    int8_t invalidLength = 4;
+    UErrorCode ignored = U_ZERO_ERROR;
+    ucnv_getInvalidUChars(converter.get(), invalid, &invalidLength, &ignored);
+    char32_t character = invalidLength > 0 ? invalid[0] : 0xFFFD;
+    if (invalidLength == 2) {
+      character =
+          0x10000 + ((char32_t(invalid[0]) - 0xD800) << 10) + (char32_t(invalid[1]) - 0xDC00);
+    }
+    const auto consumedUnits =
+        static_cast<std::size_t>(source - reinterpret_cast<const UChar*>(utf16.data()) -
+                                 (invalidLength > 0 ? invalidLength : 0));
+    std::size_t characterIndex = 0;
+    for (std::size_t i = 0; i < consumedUnits; ++i) {
+      if ((utf16[i] & 0xFC00) != 0xDC00) ++characterIndex;
+    }
+    throw EncodeError(codePage, character, characterIndex);
+  }
+  out.resize(static_cast<std::size_t>(target - out.data()));
+  return out;
+}
+
+}  // namespace vornel::platform
