@@ -62,6 +62,117 @@ OnePassReplacer<Char>::OnePassReplacer(std::span<const Rule<Char>> rules)
                      static_cast<std::uint32_t>(j - i), entries[i].units};
     i = j;
   }
+  BuildCharacterTable();
+}
+
+namespace {
+
+// The UTF-8 character at text[at] as a code point below U+10000 with its length, or length
+// 0 when the bytes there are not such a character (an ASCII byte, a stray byte, a character
+// of four bytes, a malformed sequence).
+struct LeadingCharacter {
+  std::uint32_t code = 0;
+  std::size_t length = 0;
+};
+
+inline LeadingCharacter CharacterAt(const char* text, std::size_t left) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  if (lead >= 0xE0 && lead < 0xF0 && left >= 3 && (byte(1) & 0xC0) == 0x80 &&
+      (byte(2) & 0xC0) == 0x80) {
+    const std::uint32_t code = (lead & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+    if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) return {code, 3};
+    return {};
+  }
+  if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && (byte(1) & 0xC0) == 0x80) {
+    return {(lead & 0x1Fu) << 6 | (byte(1) & 0x3Fu), 2};
+  }
+  return {};
+}
+
+inline LeadingCharacter CharacterAt(const char16_t* text, std::size_t) {
+  return {text[0], 1};
+}
+
+bool IsFourByteCharacterAt(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  if (text.size() - at < 4 || byte(0) < 0xF0 || byte(0) > 0xF4) return false;
+  for (std::size_t i = 1; i < 4; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return false;
+  }
+  const std::uint32_t code = (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12;
+  return code >= 0x10000 && code <= 0x10FFFF;
+}
+
+}  // namespace
+
+template <typename Char>
+void OnePassReplacer<Char>::BuildCharacterTable() {
+  // In UTF-8 the table skips whole characters, which is only sound when no key can start
+  // inside one: every key must be UTF-8 itself.
+  if constexpr (sizeof(Char) == 1) {
+    for (const Rule<Char>& rule : rules_) {
+      for (std::size_t at = 0; at < rule.from.size();) {
+        const LeadingCharacter character =
+            CharacterAt(rule.from.data() + at, rule.from.size() - at);
+        if (character.length != 0) {
+          at += character.length;
+        } else if (IsFourByteCharacterAt(rule.from, at)) {
+          at += 4;  // the table sends these to the probe
+        } else {
+          return;
+        }
+      }
+    }
+  }
+  byCharacter_.assign(std::size_t{1} << 16, kNoKey);
+  for (std::size_t r = 0; r < rules_.size(); ++r) {
+    const View key = rules_[r].from;
+    if (key.empty()) continue;
+    const LeadingCharacter first = CharacterAt(key.data(), key.size());
+    if (first.length == 0) continue;  // four bytes: the lead byte goes to the probe
+    std::uint32_t& entry = byCharacter_[first.code];
+    entry =
+        entry == kNoKey && key.size() == first.length ? static_cast<std::uint32_t>(r + 1) : kProbe;
+  }
+}
+
+template <typename Char>
+std::size_t OnePassReplacer<Char>::FindNext(View text, std::size_t& at) const {
+  constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
+  const std::size_t size = text.size();
+  if (byCharacter_.empty()) {
+    for (; at < size; ++at) {
+      if (!MayStart(text[at])) continue;
+      const std::size_t rule = MatchAt(text, at);
+      if (rule != kNoRule) return rule;
+    }
+    return kNoRule;
+  }
+  while (at < size) {
+    const LeadingCharacter character = CharacterAt(text.data() + at, size - at);
+    if (character.length == 0) {
+      // Not a character the table holds: the probe decides, one unit at a time.
+      if (MayStart(text[at])) {
+        const std::size_t rule = MatchAt(text, at);
+        if (rule != kNoRule) return rule;
+      }
+      ++at;
+      continue;
+    }
+    const std::uint32_t entry = byCharacter_[character.code];
+    if (entry == kNoKey) {
+      at += character.length;
+    } else if (entry != kProbe) {
+      return entry - 1;
+    } else {
+      const std::size_t rule = MatchAt(text, at);
+      if (rule != kNoRule) return rule;
+      at += character.length;
+    }
+  }
+  return kNoRule;
 }
 
 template <typename Char>
@@ -93,23 +204,13 @@ std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
   const View source(data, size);
   constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
   std::size_t at = 0;
-  std::size_t rule = kNoRule;
-  for (; at < size; ++at) {
-    if (MayStart(source[at]) && (rule = MatchAt(source, at)) != kNoRule) break;
-  }
-  if (at == size) return size;
+  std::size_t rule = FindNext(source, at);
+  if (rule == kNoRule) return size;
   // The write position never passes the read position, as no value is longer than its key;
   // the units before the first key stay where they are.
   Char* out = data + at;
   std::size_t copied = at;
-  while (at < size) {
-    if (rule == kNoRule) {
-      if (MayStart(source[at])) rule = MatchAt(source, at);
-      if (rule == kNoRule) {
-        ++at;
-        continue;
-      }
-    }
+  while (rule != kNoRule) {
     if (out != data + copied) std::copy(data + copied, data + at, out);  // moves left
     out += at - copied;
     const View value = rules_[rule].to;
@@ -117,7 +218,7 @@ std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
     if (counts != nullptr) ++counts[rule];
     at += rules_[rule].from.size();
     copied = at;
-    rule = kNoRule;
+    rule = FindNext(source, at);
   }
   if (out != data + copied) std::copy(data + copied, data + size, out);
   out += size - copied;
@@ -140,11 +241,8 @@ bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* co
   constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
   // Where the first key begins: an untouched text is left as it is, without a copy.
   std::size_t at = 0;
-  std::size_t rule = kNoRule;
-  for (; at < source.size(); ++at) {
-    if (MayStart(source[at]) && (rule = MatchAt(source, at)) != kNoRule) break;
-  }
-  if (at == source.size()) return false;
+  std::size_t rule = FindNext(source, at);
+  if (rule == kNoRule) return false;
   // The result is written through a pointer into a buffer made ready at once: short appends
   // one after another cost more than the search.
   // Only the part in use is ever written to: memory reserved but never touched costs nothing.
@@ -169,21 +267,14 @@ bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* co
     out += count;
   };
   std::size_t copied = 0;
-  while (at < source.size()) {
-    if (rule == kNoRule) {
-      if (MayStart(source[at])) rule = MatchAt(source, at);
-      if (rule == kNoRule) {
-        ++at;
-        continue;
-      }
-    }
+  while (rule != kNoRule) {
     put(source.data() + copied, at - copied);
     const View value = rules_[rule].to;
     put(value.data(), value.size());
     if (counts != nullptr) ++counts[rule];
     at += rules_[rule].from.size();
     copied = at;
-    rule = kNoRule;
+    rule = FindNext(source, at);
   }
   put(source.data() + copied, source.size() - copied);
   result.resize(static_cast<std::size_t>(out - result.data()));

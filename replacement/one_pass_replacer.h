@@ -66,6 +66,16 @@ class OnePassReplacer {
   }
   // The rule whose key occurs at text[at], or npos.
   std::size_t MatchAt(View text, std::size_t at) const;
+  // The first rule whose key occurs at or after `at`, which is moved to where it occurs (to
+  // the text's end when none does); npos when none does.
+  std::size_t FindNext(View text, std::size_t& at) const;
+  void BuildCharacterTable();
+
+  // byCharacter_ entries: no key starts with the character; or several keys do, or a longer
+  // one, which the probe decides; anything else is rule + 1 for the one key that is exactly
+  // the character.
+  static constexpr std::uint32_t kNoKey = 0;
+  static constexpr std::uint32_t kProbe = 0xFFFFFFFF;
 
   std::span<const Rule<Char>> rules_;
   std::vector<std::uint64_t> starts_;  // bit per unit value that begins a key
@@ -75,6 +85,9 @@ class OnePassReplacer {
   std::size_t probeLengths_[kProbeUnits] = {};  // the prefix lengths in use, shortest first
   std::size_t probeLengthCount_ = 0;
   bool valuesNeverLonger_ = true;
+  // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit): which key starts
+  // with it. Empty when a key is not UTF-8, and the probe alone finds keys.
+  std::vector<std::uint32_t> byCharacter_;
 };
 
 extern template class OnePassReplacer<char>;

@@ -10,6 +10,10 @@
 
 namespace vornel::browser {
 
+namespace {
+class EarlyReadDocument;
+}  // namespace
+
 struct ConvertCommand::State {
   SetStatus setStatus;
   ProcessPendingEvents processPendingEvents;
@@ -27,13 +31,11 @@ struct ConvertCommand::State {
   // Set when the latest Convert is cancelled or superseded, to stop its work, which may run
   // on another thread.
   std::shared_ptr<std::atomic<bool>> stopWork;
+  // The latest Convert's early reading of the page, which may hold that Convert's wait for it.
+  std::weak_ptr<EarlyReadDocument> earlyRead;
 
   // Cancels the latest Convert: its calls and answers are dropped, its work stops.
-  void EndLatest() {
-    ++generation;
-    if (stopWork) stopWork->store(true);
-    stopWork.reset();
-  }
+  void EndLatest();
 };
 
 namespace {
@@ -71,6 +73,73 @@ class CurrentConvertDocument : public PageDocument {
   std::weak_ptr<PageDocument> document_;
   IsCurrent isCurrent_;
 };
+
+// Reads the page as soon as its Convert starts, while the dictionary loads, and hands that
+// reading to the Convert's first GatherBodies, so that the Convert does not wait for the page
+// after the load; every other call goes straight through.
+class EarlyReadDocument : public PageDocument,
+                          public std::enable_shared_from_this<EarlyReadDocument> {
+ public:
+  explicit EarlyReadDocument(std::shared_ptr<PageDocument> document)
+      : document_(std::move(document)) {}
+
+  void Start() {
+    document_->GatherBodies([weak = weak_from_this()](GatheredBodies gathered) {
+      if (const auto self = weak.lock()) self->Arrived(std::move(gathered));
+    });
+  }
+
+  void GatherBodies(GatherDone done) override {
+    if (handedOver_) return document_->GatherBodies(std::move(done));
+    handedOver_ = true;
+    if (gathered_) {
+      GatheredBodies gathered = std::move(*gathered_);
+      gathered_.reset();
+      done(std::move(gathered));
+    } else {
+      waiting_ = std::move(done);
+    }
+  }
+
+  void WriteBodies(std::vector<BodyWrite> writes, WriteDone done) override {
+    document_->WriteBodies(std::move(writes), std::move(done));
+  }
+
+  // Lets go of the Convert that waits for the reading (it holds this document, so that until
+  // the page answers, the two would keep each other alive).
+  void Drop() {
+    waiting_ = nullptr;
+    gathered_.reset();
+  }
+
+ private:
+  void Arrived(GatheredBodies gathered) {
+    if (!waiting_) {
+      gathered_ = std::move(gathered);
+      return;
+    }
+    const GatherDone done = std::move(waiting_);
+    waiting_ = nullptr;
+    done(std::move(gathered));
+  }
+
+  std::shared_ptr<PageDocument> document_;
+  bool handedOver_ = false;
+  std::optional<GatheredBodies> gathered_;
+  GatherDone waiting_;
+};
+
+}  // namespace
+
+void ConvertCommand::State::EndLatest() {
+  ++generation;
+  if (stopWork) stopWork->store(true);
+  stopWork.reset();
+  if (const auto early = earlyRead.lock()) early->Drop();
+  earlyRead.reset();
+}
+
+namespace {
 
 // The pairs a Convert applies to its page, apart from the window's, which a later Convert
 // may load again before this page has answered.
@@ -151,6 +220,21 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
   state->lastFailure.reset();
   if (state->setStatus) state->setStatus(kStatusConverting, {});
 
+  // The page's answers hold the state only weakly: the state holds the page.
+  const std::weak_ptr<State> weakState = state;
+  auto isCurrent = [weakState, generation] {
+    const auto alive = weakState.lock();
+    return alive && alive->generation == generation;
+  };
+  // The page is read while the dictionary loads.
+  std::shared_ptr<EarlyReadDocument> page;
+  if (document) {
+    page = std::make_shared<EarlyReadDocument>(
+        std::make_shared<CurrentConvertDocument>(document, isCurrent));
+    state->earlyRead = page;
+    page->Start();
+  }
+
   state->loading = true;
   std::optional<ConvertFailure> failure = ReadDictionary(
       dictionary, state->pairs,
@@ -163,16 +247,13 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
       state->encoding);
   state->loading = false;
   if (state->generation != generation) return;
-  if (failure) return fail(*state, std::move(*failure));
-  if (!document) return fail(*state, {"変換する文書がありません。"});
+  if (failure) {
+    // Nothing is written: the page forgets what it read.
+    if (page) page->WriteBodies({}, [](PageDocument::Written) {});
+    return fail(*state, std::move(*failure));
+  }
+  if (!page) return fail(*state, {"変換する文書がありません。"});
 
-  // The page's answers hold the state only weakly: the state holds the page.
-  const std::weak_ptr<State> weakState = state;
-  auto isCurrent = [weakState, generation] {
-    const auto alive = weakState.lock();
-    return alive && alive->generation == generation;
-  };
-  auto current = std::make_shared<CurrentConvertDocument>(document, isCurrent);
   // The work stops once this Convert is no longer the current one; a runner is only asked
   // while it is, so a window's runner is never called after the window has gone.
   RunWork runWork = [runner = state->runWork, stopWork, isCurrent](Work work, WorkDone workDone) {
@@ -185,8 +266,8 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
         },
         std::move(workDone));
   };
-  ConvertDocument(*current, CopyOfValidPairs(state->pairs), std::move(runWork),
-                  [weakState, generation, current, fail](std::optional<ConvertFailure> outcome) {
+  ConvertDocument(*page, CopyOfValidPairs(state->pairs), std::move(runWork),
+                  [weakState, generation, page, fail](std::optional<ConvertFailure> outcome) {
                     const auto alive = weakState.lock();
                     if (!alive || alive->generation != generation) return;
                     if (outcome) return fail(*alive, std::move(*outcome));

@@ -54,8 +54,10 @@ class ConvertCommand {
   // may hand over its only reference; the document's answers hold the command's state only
   // weakly. Status "変換中...", then the dictionary is read into pairs() with
   // ReadDictionary (processPendingEvents after each pair line), then the page is converted
-  // with ConvertDocument (its pairs applied through runWork), then status "変換完了". Returns once
-  // the load is over; the page part ends when the document answers. Any failure sets
+  // with ConvertDocument (its pairs applied through runWork), then status "変換完了". The
+  // page's bodies are read while the dictionary loads (the reading is asked for before the
+  // load starts); a load that fails lets the page forget that reading and writes nothing.
+  // Returns once the load is over; the page part ends when the document answers. Any failure sets
   // "エラーによって処理を中断しました。" and stops there: pairs read before it stay, frames
   // converted before it keep their HTML.
   //

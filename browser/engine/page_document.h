@@ -25,8 +25,9 @@ namespace vornel::browser {
 //
 // Every call must answer by calling its done callback exactly once, either before it returns
 // or later. One Convert makes its calls one after another, each once the one before has
-// answered, except its last call with no writes (below), whose answer it does not wait for:
-// calls are carried out in the order they are made. A later Convert of the same window may start
+// answered, except its last call with no writes (below), which it may make before the call
+// before it has answered and whose answer it does not wait for: calls are carried out in the
+// order they are made. A later Convert of the same window may start
 // while an earlier one still waits for an answer; the earlier one then makes no further call, so
 // WriteBodies always belongs to the latest GatherBodies made on the object.
 class PageDocument {

@@ -191,6 +191,59 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
   EXPECT_GT(inPlacePlans, 5);
 }
 
+// UTF-8 dictionaries of whole characters (one, two, three and four bytes), which the
+// one-pass runs look up by character, over texts that also hold stray bytes.
+void CheckCharacterKeyedRuns(unsigned seed) {
+  std::mt19937 random(seed);
+  const std::vector<std::string> keyCharacters = {"あ", "い", "う", "か", "a", "b", "é", "😀", "一"};
+  const std::vector<std::string> valuePieces = {"ア", "x", "\n", "ä"};
+  const std::vector<std::string> strayBytes = {"\xE3\x81", "\x82", "\xF0\x9F", "\xC3"};
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  int onePassPlans = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (std::size_t i = random() % 200; i > 0; --i) {
+      const auto kind = random() % 10;
+      text += kind < 6 ? pick(keyCharacters) : kind < 9 ? pick(valuePieces) : pick(strayBytes);
+    }
+    TestPairs<char> pairs;
+    std::vector<std::string> shuffled = keyCharacters;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (std::size_t r = 0, count = 8 + random() % 2; r < count; ++r) {
+      std::string key = shuffled[r % shuffled.size()];
+      if (random() % 8 == 0) key += pick(keyCharacters);  // longer keys go to the probe
+      std::string value;
+      for (std::size_t k = 1 + random() % 2; k > 0; --k) value += pick(valuePieces);
+      if (round % 3 == 0) value = key.size() >= 3 ? "ア" : "x";  // never longer: in place
+      pairs.emplace_back(key, value);
+    }
+    const auto rules = RulesOf(pairs);
+    for (const RuleSegment& segment : PlanRuleSegments<char>(rules)) {
+      onePassPlans += segment.onePass ? 1 : 0;
+    }
+    const auto expected = ReferenceApply<char>(text, pairs);
+    const std::vector<std::size_t> expectedCounts = ReferenceCounts<char>(text, pairs);
+    for (EngineOptions options : {EngineOptions{}, EngineOptions{2, true, 2}}) {
+      std::string converted = text;
+      ApplyRules<char>(converted, rules, nullptr, options);
+      ASSERT_EQ(converted, expected) << "round " << round;
+      std::vector<std::size_t> counts;
+      options.replacementCounts = &counts;
+      converted = text;
+      ApplyRules<char>(converted, rules, nullptr, options);
+      ASSERT_EQ(converted, expected) << "round " << round << ", counted";
+      ASSERT_EQ(counts, expectedCounts) << "round " << round;
+    }
+  }
+  EXPECT_GT(onePassPlans, 50);
+}
+
+TEST(PlanRuleSegmentsTest, CharacterKeyedRunsMatchTheReference) {
+  CheckCharacterKeyedRuns(33);
+}
+
 TEST(PlanRuleSegmentsTest, OnePassRunsMatchTheReference) {
   CheckGroupableDictionaries<char>(
       {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', '\xE3', '\x81'},

@@ -286,6 +286,37 @@ TEST(ConvertCommand, FinishesWhenALivePageAnswersAndStaysSilentOnceCancelled) {
   EXPECT_EQ(*page->root().body, u"a");
 }
 
+TEST(ConvertCommand, ReadsThePageWhileTheDictionaryLoadsAndLetsItGoWhenTheLoadFails) {
+  TemporaryFolder folder;
+  const auto dictionary = folder.Write("d.dic", "a b\r\nc d\r\n");
+  const auto broken = folder.Write("broken.dic", "a b\r\nnoseparator\r\n");
+  Window window;
+  const auto page = Page(u"ac");
+  page->SetDeferredAnswers(true);
+  std::vector<int> waitingDuringLoad;
+  window.onPendingEvents = [&] { waitingDuringLoad.push_back(page->waitingAnswers()); };
+
+  window.command->Run(dictionary, page);
+  // The page was asked for its bodies before the first pair line was read.
+  ASSERT_FALSE(waitingDuringLoad.empty());
+  EXPECT_EQ(waitingDuringLoad, std::vector<int>(waitingDuringLoad.size(), 1));
+  EXPECT_TRUE(page->AnswerNext());  // the bodies
+  EXPECT_TRUE(page->AnswerNext());  // the writing
+  EXPECT_FALSE(page->AnswerNext());
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted}));
+  EXPECT_EQ(*page->root().body, u"bd");
+
+  // Read for a load that then fails: nothing is written, and the page forgets its reading.
+  window.command->Run(broken, page);
+  while (page->AnswerNext()) {
+  }
+  EXPECT_EQ(window.statuses, (Statuses{kConverting, kConverted, kConverting, kFailed}));
+  EXPECT_NE(window.lastReason.find("broken.dic"), std::string::npos) << window.lastReason;
+  EXPECT_EQ(page->writeCount(), 1);
+  EXPECT_EQ(page->emptyWriteCalls(), 1);
+  EXPECT_EQ(*page->root().body, u"bd");
+}
+
 TEST(ConvertCommand, ALaterConvertSupersedesOneWhosePageHasNotAnswered) {
   TemporaryFolder folder;
   const auto first = folder.Write("first.dic", "a b\r\n");
