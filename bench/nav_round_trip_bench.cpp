@@ -8,6 +8,8 @@
 //   in_page_round_trip_answered_ms  the same, from the program's call to the page's answer
 //   gather_ms, write_ms    the Convert's read and write of the body on their own
 //   engine_ms              the pairs applied to the body's HTML on their own (ApplyPairs)
+//   write_plan_ms, runs    finding the runs of nodes the pairs changed, and how many
+//                          (-1: the whole body is written)
 //   convert_ms             click to 変換完了 with the dictionary
 //   unchanged_ms           click to 変換完了 with a dictionary whose keys do not occur
 //   empty_ms               click to 変換完了 with a dictionary of comments only
@@ -34,6 +36,7 @@
 #include "bench/japanese_text_generator.h"
 #include "browser/engine/apply_pairs.h"
 #include "browser/engine/convert_command.h"
+#include "browser/engine/partial_body_write.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/form1.h"
 #include "browser/window/web_engine_setup.h"
@@ -194,6 +197,8 @@ int main(int argc, char** argv) {
       unchangedMs, emptyMs;
   bool ok = true;
   double engineMs = 0;
+  double planMs = 0;
+  long long runCount = 0;
   for (int run = 0; run < runs && ok; ++run) {
     serialize.push_back(inPage("const html = document.body.innerHTML"));
     roundTrip.push_back(inPage("document.body.innerHTML = document.body.innerHTML"));
@@ -242,6 +247,11 @@ int main(int argc, char** argv) {
       engineTimer.start();
       vornel::browser::ApplyPairs(expected, window->pairs());
       engineMs = static_cast<double>(engineTimer.nsecsElapsed()) / 1e6;
+      QElapsedTimer planTimer;
+      planTimer.start();
+      const auto plan = vornel::browser::PlanPartialBodyWrite(original, expected);
+      planMs = static_cast<double>(planTimer.nsecsElapsed()) / 1e6;
+      runCount = plan ? static_cast<long long>(plan->edits.size()) : -1;
       if (RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String() !=
           expected) {
         std::cerr << "the converted page is not what the engine gives\n";
@@ -267,6 +277,7 @@ int main(int argc, char** argv) {
             << "gather_ms=" << Median(gather) << "\n"
             << "write_ms=" << Median(writeBack) << "\n"
             << "engine_ms=" << engineMs << "\n"
+            << "write_plan_ms=" << planMs << " runs=" << runCount << "\n"
             << "convert_ms=" << Median(convertMs) << "\n"
             << "unchanged_ms=" << Median(unchangedMs) << "\n"
             << "empty_ms=" << Median(emptyMs) << "\n"
