@@ -12,6 +12,7 @@ constexpr std::size_t npos = std::u16string_view::npos;
 
 // Elements the serialiser writes without an end tag.
 bool IsVoidElement(std::u16string_view name) {
+  if (name.size() < 2) return false;  // most elements of a page are p, a, b or i
   static constexpr std::array<std::u16string_view, 18> kVoid = {
       u"area", u"base",  u"basefont", u"bgsound", u"br",   u"col",   u"embed",  u"frame", u"hr",
       u"img",  u"input", u"keygen",   u"link",    u"meta", u"param", u"source", u"track", u"wbr"};
@@ -20,6 +21,7 @@ bool IsVoidElement(std::u16string_view name) {
 
 // Elements whose text the serialiser writes as it is, "<" included, up to their end tag.
 bool IsRawTextElement(std::u16string_view name) {
+  if (name.size() < 3) return false;
   static constexpr std::array<std::u16string_view, 8> kRaw = {
       u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"noscript", u"plaintext"};
   return std::find(kRaw.begin(), kRaw.end(), name) != kRaw.end();
@@ -38,8 +40,17 @@ std::size_t EndOfStartTag(std::u16string_view html, std::size_t at) {
   return npos;
 }
 
+// The end of a tag's name: the first " " or ">" from `at`, or npos.
+std::size_t EndOfTagName(std::u16string_view html, std::size_t at) {
+  for (; at < html.size(); ++at) {
+    if (html[at] == u' ' || html[at] == u'>') return at;
+  }
+  return npos;
+}
+
 std::vector<std::size_t> PositionsOfLessThan(std::u16string_view html) {
   std::vector<std::size_t> positions;
+  positions.reserve(static_cast<std::size_t>(std::count(html.begin(), html.end(), u'<')));
   for (std::size_t at = html.find(u'<'); at != npos; at = html.find(u'<', at + 1)) {
     positions.push_back(at);
   }
@@ -55,8 +66,6 @@ class Planner {
         body_(body),
         readLess_(PositionsOfLessThan(read)),
         convertedLess_(PositionsOfLessThan(converted)) {}
-
-  bool Paired() const { return readLess_.size() == convertedLess_.size(); }
 
   // Plans the children of the parent at path, whose content is read[readStart, readEnd) and
   // converted[convertedStart, convertedEnd). False when too much changed.
@@ -92,6 +101,7 @@ class Planner {
         plan_.parents.push_back({path, children.size()});
       }
       changed_ += after.size();
+      if (changed_ * 2 > converted_.size()) return false;
       BodyEdit* last = plan_.edits.empty() ? nullptr : &plan_.edits.back();
       if (last && last->parent == parent && last->toBoundary == k) {
         last->toBoundary = k + 1;
@@ -106,11 +116,7 @@ class Planner {
     return true;
   }
 
-  PartialBodyWrite Take(std::size_t convertedSize) {
-    if (changed_ * 2 > convertedSize) withinBounds_ = false;
-    return std::move(plan_);
-  }
-  bool WithinBounds() const { return withinBounds_; }
+  PartialBodyWrite Take() { return std::move(plan_); }
 
  private:
   // The offset in converted of the "<" paired with read's "<" at readAt.
@@ -127,7 +133,7 @@ class Planner {
              std::size_t readPieceEnd, std::size_t convertedPieceStart,
              std::size_t convertedPieceEnd) {
     const SerializedElement& e = body_.elements[element];
-    if (e.children.empty() || read_.substr(e.start + 1, 9) == u"template>" ||
+    if (e.firstChild == SerializedElement::kNone || read_.substr(e.start + 1, 9) == u"template>" ||
         read_.substr(e.start + 1, 9) == u"template ") {
       return false;
     }
@@ -141,7 +147,7 @@ class Planner {
       return false;
     }
     path.push_back(index);
-    withinBounds_ = Plan(path, e.children, e.contentStart, e.contentEnd,
+    withinBounds_ = Plan(path, body_.ChildrenOf(element), e.contentStart, e.contentEnd,
                          convertedPieceStart + startTag, convertedContentEnd);
     path.pop_back();
     return true;
@@ -159,12 +165,32 @@ class Planner {
 
 }  // namespace
 
+std::vector<std::size_t> SerializedBody::ChildrenOf(std::size_t element) const {
+  std::vector<std::size_t> children;
+  std::size_t child =
+      element == SerializedElement::kNone ? firstTopLevel : elements[element].firstChild;
+  for (; child != SerializedElement::kNone; child = elements[child].nextSibling) {
+    children.push_back(child);
+  }
+  return children;
+}
+
 std::optional<SerializedBody> ParseSerializedBody(std::u16string_view html) {
+  constexpr std::size_t kNone = SerializedElement::kNone;
   SerializedBody body;
+  // At most one element per "<" that does not begin an end tag: reserved, so that the
+  // elements are never moved.
+  std::size_t starts = 0;
+  for (std::size_t i = 0; i + 1 < html.size(); ++i) {
+    starts += html[i] == u'<' && html[i + 1] != u'/';
+  }
+  body.elements.reserve(starts);
   std::vector<std::size_t> open;  // indexes into body.elements
+  // The last element child of each open element, and of the body (at the bottom).
+  std::vector<std::size_t> lastChild{kNone};
   const auto name = [&](std::size_t element) {
     const std::size_t start = body.elements[element].start + 1;
-    return html.substr(start, html.find_first_of(u" >", start) - start);
+    return html.substr(start, EndOfTagName(html, start) - start);
   };
   std::size_t at = 0;
   while ((at = html.find(u'<', at)) != npos) {
@@ -185,15 +211,23 @@ std::optional<SerializedBody> ParseSerializedBody(std::u16string_view html) {
       body.elements[open.back()].contentEnd = at;
       body.elements[open.back()].end = end + 1;
       open.pop_back();
+      lastChild.pop_back();
       at = end + 1;
     } else {
-      const std::size_t nameEnd = html.find_first_of(u" >", at + 1);
+      const std::size_t nameEnd = EndOfTagName(html, at + 1);
       const std::size_t end = nameEnd == npos ? npos : EndOfStartTag(html, nameEnd);
       if (end == npos || nameEnd == at + 1) return std::nullopt;
       const std::u16string_view tag = html.substr(at + 1, nameEnd - at - 1);
       const std::size_t element = body.elements.size();
-      (open.empty() ? body.topLevel : body.elements[open.back()].children).push_back(element);
-      body.elements.push_back({at, end + 1, end + 1, end + 1, {}});
+      if (lastChild.back() != kNone) {
+        body.elements[lastChild.back()].nextSibling = element;
+      } else if (open.empty()) {
+        body.firstTopLevel = element;
+      } else {
+        body.elements[open.back()].firstChild = element;
+      }
+      lastChild.back() = element;
+      body.elements.push_back({at, end + 1, end + 1, end + 1, kNone, kNone});
       at = end + 1;
       if (IsRawTextElement(tag)) {
         std::u16string endTag = u"</";
@@ -205,6 +239,7 @@ std::optional<SerializedBody> ParseSerializedBody(std::u16string_view html) {
         at = body.elements[element].end = close + endTag.size();
       } else if (!IsVoidElement(tag)) {
         open.push_back(element);
+        lastChild.push_back(kNone);
       }
     }
   }
@@ -214,17 +249,20 @@ std::optional<SerializedBody> ParseSerializedBody(std::u16string_view html) {
 
 std::optional<PartialBodyWrite> PlanPartialBodyWrite(std::u16string_view read,
                                                      std::u16string_view converted) {
+  // Cheap first: the "<" must pair one to one.
+  if (std::count(read.begin(), read.end(), u'<') !=
+      std::count(converted.begin(), converted.end(), u'<')) {
+    return std::nullopt;
+  }
   const std::optional<SerializedBody> body = ParseSerializedBody(read);
   if (!body) return std::nullopt;
   Planner planner(read, converted, *body);
-  if (!planner.Paired()) return std::nullopt;
   std::vector<std::size_t> path;
-  if (!planner.Plan(path, body->topLevel, 0, read.size(), 0, converted.size())) {
+  if (!planner.Plan(path, body->ChildrenOf(SerializedElement::kNone), 0, read.size(), 0,
+                    converted.size())) {
     return std::nullopt;
   }
-  PartialBodyWrite plan = planner.Take(converted.size());
-  if (!planner.WithinBounds()) return std::nullopt;
-  return plan;
+  return planner.Take();
 }
 
 }  // namespace vornel::browser

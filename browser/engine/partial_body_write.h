@@ -10,18 +10,24 @@ namespace vornel::browser {
 // An element of a body's HTML as the browser serialises it (document.body.innerHTML), with
 // offsets into that HTML.
 struct SerializedElement {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t start = 0;         // its "<"
   std::size_t contentStart = 0;  // just after its start tag
   std::size_t contentEnd = 0;    // its end tag's "<"; contentStart when it has no end tag
   std::size_t end = 0;           // just after its end tag (or its start tag)
-  // Its element children (indexes into SerializedBody::elements), in order; none for the
-  // elements whose content is raw text or whose end tag the serialiser leaves out.
-  std::vector<std::size_t> children;
+  // Its first element child and its next sibling element (indexes into
+  // SerializedBody::elements), or kNone; an element whose content is raw text or whose end tag
+  // the serialiser leaves out has no children.
+  std::size_t firstChild = kNone;
+  std::size_t nextSibling = kNone;
 };
 
 struct SerializedBody {
-  std::vector<SerializedElement> elements;  // in the order their start tags come
-  std::vector<std::size_t> topLevel;        // the body's own element children
+  std::vector<SerializedElement> elements;               // in the order their start tags come
+  std::size_t firstTopLevel = SerializedElement::kNone;  // the body's first element child
+
+  // The element children of an element (kNone: of the body), in order.
+  std::vector<std::size_t> ChildrenOf(std::size_t element) const;
 };
 
 // The elements of a body's HTML as the browser serialises it. Nothing when the HTML is not

@@ -54,8 +54,9 @@ TEST(ParseSerializedBodyTest, FindsTheBodysOwnElementsOrGivesUp) {
     ASSERT_EQ(body.has_value(), c.starts.has_value()) << c.html;
     if (!body) continue;
     std::vector<std::size_t> starts;
-    for (const std::size_t element : body->topLevel)
+    for (const std::size_t element : body->ChildrenOf(SerializedElement::kNone)) {
       starts.push_back(body->elements[element].start);
+    }
     EXPECT_EQ(starts, *c.starts) << c.html;
   }
 }
@@ -65,11 +66,12 @@ TEST(ParseSerializedBodyTest, GivesEachElementItsContentAndChildren) {
   const std::optional<SerializedBody> body =
       ParseSerializedBody(U("<div><p>a<b>c</b></p><img alt=\">\"></div>x"));
   ASSERT_TRUE(body);
-  ASSERT_EQ(body->topLevel, std::vector<std::size_t>{0});
+  ASSERT_EQ(body->ChildrenOf(SerializedElement::kNone), std::vector<std::size_t>{0});
   const std::vector<SerializedElement>& e = body->elements;
   ASSERT_EQ(e.size(), 4u);
-  EXPECT_EQ(e[0].children, (std::vector<std::size_t>{1, 3}));
-  EXPECT_EQ(e[1].children, std::vector<std::size_t>{2});
+  EXPECT_EQ(body->ChildrenOf(0), (std::vector<std::size_t>{1, 3}));
+  EXPECT_EQ(body->ChildrenOf(1), std::vector<std::size_t>{2});
+  EXPECT_TRUE(body->ChildrenOf(3).empty());
   const std::size_t spans[4][4] = {
       {0, 5, 34, 40}, {5, 8, 17, 21}, {9, 12, 13, 17}, {21, 34, 34, 34}};
   for (std::size_t i = 0; i < 4; ++i) {
