@@ -160,7 +160,12 @@
       }
       let scratch = scratches[edits[e]];
       if (!scratch) {
-        scratch = target.document.createElementNS(parent.namespaceURI, parent.localName);
+        // A custom element of the page would run the page's constructor; the parser treats its
+        // content as a div's.
+        const custom = parent.namespaceURI === "http://www.w3.org/1999/xhtml" &&
+          parent.localName.includes("-");
+        scratch = target.document.createElementNS(parent.namespaceURI,
+          custom ? "div" : parent.localName);
         scratches[edits[e]] = scratch;
       }
       scratch.innerHTML = edits[e + 5];

@@ -80,23 +80,31 @@ TEST_F(PartialWriteTest, OnlyTheChangedRunsAreWrittenAndTheBodyEndsAsAWholeWrite
 
 TEST_F(PartialWriteTest, RunsDeepInsideElementsAreParsedAsTheirParentsContentIs) {
   // Pages keep their text inside a few wrappers: the runs are found inside them, in a table
-  // row, a list and an SVG drawing as well.
-  ASSERT_TRUE(setHtml("<body><div id=\"main\"><article><h1>title</h1>" + Filler() +
-                      "<p>cat</p><table><tbody><tr><td>cat</td><td>x</td></tr></tbody></table>"
-                      "<ul><li>cat</li><li>y</li></ul><svg><text>cat</text><g></g></svg>" +
-                      Filler() + "</article></div></body>"));
+  // row, a list, an SVG drawing and an element of the page's own kind as well.
+  ASSERT_TRUE(setHtml(
+      "<body><script>window.constructed = 0; customElements.define('my-card', class extends "
+      "HTMLElement { constructor() { super(); window.constructed++; } });</script>"
+      "<div id=\"main\"><article><h1>title</h1>" +
+      Filler() +
+      "<p>cat</p><table><tbody><tr><td>cat</td><td>x</td></tr></tbody></table>"
+      "<ul><li>cat</li><li>y</li></ul><svg><text>cat</text><g></g></svg>"
+      "<my-card><p>cat</p><p>z</p></my-card>" +
+      Filler() + "</article></div></body>"));
   const std::u16string read = BodiesOf(page()).value(0).toStdU16String();
+  ASSERT_EQ(RunScript(page(), "window.constructed").toInt(), 1);
   RunScript(page(), "for (const e of document.body.querySelectorAll('*')) e.kept = true; true");
   const QString countKept =
       "Array.from(document.body.querySelectorAll('*')).filter(e => e.kept).length";
   const int count = RunScript(page(), "document.body.querySelectorAll('*').length").toInt();
 
   EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
+  // The page's own element was neither made again nor made apart (the check below makes one).
+  EXPECT_EQ(RunScript(page(), "window.constructed").toInt(), 1);
   EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
       << BodiesOf(page()).value(0).toStdString();
-  // Only the paragraph, the cell, the item and the drawing's text are new.
+  // Only the two paragraphs, the cell, the item and the drawing's text are new.
   EXPECT_EQ(RunScript(page(), "document.body.querySelectorAll('*').length").toInt(), count);
-  EXPECT_EQ(RunScript(page(), countKept).toInt(), count - 4);
+  EXPECT_EQ(RunScript(page(), countKept).toInt(), count - 5);
   EXPECT_EQ(RunScript(page(), "document.querySelector('svg text').namespaceURI").toString(),
             "http://www.w3.org/2000/svg");
 }
