@@ -81,11 +81,13 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
       wanted = pending.size() + kPieceBytes;
     }
     first = false;
-    // The piece keeps the buffer; only the short rest after the cut is copied.
+    // The piece keeps the buffer; only the short rest after the cut is copied, into a buffer
+    // of the next piece's size, so that reading it never grows (and copies) the buffer.
     std::string piece = std::move(pending);
     pending = std::string();
     if (!ended) {
-      pending.assign(piece, cut, std::string::npos);
+      pending.reserve(kPieceBytes + (piece.size() - cut) + 1);
+      pending.append(piece, cut, std::string::npos);
       piece.resize(cut);
     }
     if (piece.empty()) break;

@@ -2,6 +2,8 @@
 // in huge pages, everything else comes from malloc. See HugePageBlocks for why. Left out
 // under the sanitizers, which track allocations themselves.
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -41,6 +43,12 @@ void Release(void* p) noexcept {
     std::free(p);
   }
 }
+
+// The small buffers of a conversion (a text's chunks while rules rewrite them) come from
+// malloc's heap. Memory freed there stays with the heap instead of going back to the system
+// at once, so that the next piece of a long input reuses it rather than faulting it in anew.
+// The program's peak is unchanged: the memory was in use before.
+const int keepFreedHeapMemory = mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
 }  // namespace
 

@@ -37,6 +37,18 @@ inline std::uint64_t LoadWord(const unsigned char* bytes) {
   return word;
 }
 
+// Copies the eight bytes from in[i] on when they are all ASCII that stands for itself.
+inline bool CopyPlainWord(const AsciiExceptions& ascii, const unsigned char* in, std::size_t size,
+                          std::size_t& i, char*& out) {
+  if (i + 8 > size) return false;
+  const std::uint64_t word = LoadWord(in + i);
+  if (!ascii.PlainWord(word)) return false;
+  std::memcpy(out, &word, sizeof word);
+  out += 8;
+  i += 8;
+  return true;
+}
+
 // The character at in[i] when the general step cannot take it: at the text's end, or a
 // three-byte character; 0 when none starts there.
 PackedBytes ReadCharacterCarefully(const DecodeTable& table, const unsigned char* in, std::size_t i,
@@ -51,16 +63,19 @@ PackedBytes ReadCharacterCarefully(const DecodeTable& table, const unsigned char
   return 0;
 }
 
-// The converted text, to which blocks are appended: reserved once at its expected size.
+// The converted text, to which blocks are appended: emptied and reserved once at its
+// expected size.
 class ConvertedText {
  public:
-  explicit ConvertedText(std::size_t expectedSize) { text_.reserve(expectedSize); }
+  ConvertedText(std::string& text, std::size_t expectedSize) : text_(text) {
+    text_.clear();
+    text_.reserve(expectedSize);
+  }
 
   void Append(const char* data, std::size_t size) { text_.append(data, size); }
-  std::string Take() { return std::move(text_); }
 
  private:
-  std::string text_;
+  std::string& text_;
 };
 
 std::size_t CountCharacters(std::string_view validUtf8) {
@@ -71,27 +86,27 @@ std::size_t CountCharacters(std::string_view validUtf8) {
 
 }  // namespace
 
-std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage) {
+std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codePage,
+                                          std::string& text) {
   const DecodeTable* table = DecodeTable::For(codePage);
-  if (!table) return Utf16ToUtf8(IcuDecodeToUtf16(bytes, codePage));
+  if (!table) {
+    std::u16string utf16;
+    const std::optional<std::size_t> failure = IcuDecode(bytes, codePage, utf16);
+    text = Utf16ToUtf8(utf16);
+    return failure;
+  }
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   // Japanese text takes half as much again in UTF-8 (two bytes become three); text with
   // more single-byte kana grows the string once more.
-  ConvertedText text(size + size / 2 + 16);
+  ConvertedText converted(text, size + size / 2 + 16);
   char buffer[kBufferBytes];
   for (std::size_t i = 0; i < size;) {
     const std::size_t blockEnd = std::min(size, i + kBlockBytes);
     char* out = buffer;
     while (i < blockEnd) {
       if (i + 8 <= size) {
-        const std::uint64_t word = LoadWord(in + i);
-        if (table->ascii.PlainWord(word)) {
-          std::memcpy(out, &word, sizeof word);
-          out += 8;
-          i += 8;
-          continue;
-        }
+        if (CopyPlainWord(table->ascii, in, size, i, out)) continue;
         const unsigned char lead = in[i];
         const PackedBytes character = table->single[lead] | table->pairs[lead][in[i + 1]];
         if (character != 0) {
@@ -101,29 +116,30 @@ std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage) {
         }
       }
       const PackedBytes character = ReadCharacterCarefully(*table, in, i, size);
-      if (character == 0) throw DecodeError(codePage, i);
+      if (character == 0) return i;
       out = StorePacked(out, character);
       i += PackedSource(character);
     }
-    text.Append(buffer, static_cast<std::size_t>(out - buffer));
+    converted.Append(buffer, static_cast<std::size_t>(out - buffer));
   }
-  return text.Take();
+  return std::nullopt;
 }
 
-std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
+std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePage,
+                                         std::string& bytes) {
   const EncodeTable* table = EncodeTable::For(codePage);
   // Not valid UTF-8: ICU reads it with U+FFFD in place of what is wrong, which its error then
   // names. Checked first (fast), so that the loop below needs no checks.
   if (!table || FirstInvalidUtf8(utf8) != std::string_view::npos) {
-    return IcuEncodeFromUtf8(utf8, codePage);
+    return IcuEncode(utf8, codePage, bytes);
   }
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
   const auto unwritable = [&](char32_t code, std::size_t i) {
-    return EncodeError(codePage, code, CountCharacters(utf8.substr(0, i)));
+    return Unwritable{code, CountCharacters(utf8.substr(0, i))};
   };
   // No longer in CP932; EUC-JP grows for JIS X 0212 characters only.
-  ConvertedText bytes(size + 16);
+  ConvertedText converted(bytes, size + 16);
   char buffer[kBufferBytes];
   for (std::size_t i = 0; i < size;) {
     const std::size_t blockEnd = std::min(size, i + kBlockBytes);
@@ -136,24 +152,16 @@ std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
           const char32_t code =
               ((in[i] & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
           const PackedBytes character = table->Of(code);
-          if (character == 0) throw unwritable(code, i);
+          if (character == 0) return unwritable(code, i);
           out = StorePacked(out, character);
           i += 3;
         } while (i < blockEnd && (in[i] & 0xF0) == 0xE0);
         continue;
       }
       if (lead < 0x80) {
-        if (i + 8 <= size) {
-          const std::uint64_t word = LoadWord(in + i);
-          if (table->ascii.PlainWord(word)) {
-            std::memcpy(out, &word, sizeof word);
-            out += 8;
-            i += 8;
-            continue;
-          }
-        }
+        if (CopyPlainWord(table->ascii, in, size, i, out)) continue;
         const PackedBytes character = table->Of(lead);
-        if (character == 0) throw unwritable(lead, i);
+        if (character == 0) return unwritable(lead, i);
         out = StorePacked(out, character);
         i += 1;
         continue;
@@ -161,19 +169,35 @@ std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
       if (lead < 0xE0) {
         const char32_t code = ((lead & 0x1F) << 6) | (in[i + 1] & 0x3F);
         const PackedBytes character = table->Of(code);
-        if (character == 0) throw unwritable(code, i);
+        if (character == 0) return unwritable(code, i);
         out = StorePacked(out, character);
         i += 2;
         continue;
       }
       // Four bytes: beyond the BMP, which neither code page holds.
-      throw unwritable(((lead & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12) |
-                           ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F),
-                       i);
+      return unwritable(((lead & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12) |
+                            ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F),
+                        i);
     }
-    bytes.Append(buffer, static_cast<std::size_t>(out - buffer));
+    converted.Append(buffer, static_cast<std::size_t>(out - buffer));
   }
-  return bytes.Take();
+  return std::nullopt;
+}
+
+std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage) {
+  std::string text;
+  if (const auto failure = DecodeCodePage(bytes, codePage, text)) {
+    throw DecodeError(codePage, *failure);
+  }
+  return text;
+}
+
+std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage) {
+  std::string bytes;
+  if (const auto failure = EncodeCodePage(utf8, codePage, bytes)) {
+    throw EncodeError(codePage, failure->character, failure->characterIndex);
+  }
+  return bytes;
 }
 
 }  // namespace vornel::platform

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/text_codec.h"
 
 namespace vornel::platform {
 
@@ -11,14 +14,24 @@ namespace vornel::platform {
 // ICU's strict converters (code_page_tables.h): exactly the results of icu_codec.h, errors
 // and their offsets included, in one pass without a UTF-16 copy of the text.
 
-// Decodes bytes of a legacy code page. Throws DecodeError at the first byte that does not
-// start a character (EUC-JP's one-way sequences included).
-// Example: DecodeCodePageToUtf8("\x83\x5C\x82\xA0", CodePage::Cp932) == "ソあ".
-std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage);
+// Decodes bytes of a legacy code page into text (its contents replaced). Returns the offset
+// of the first byte that does not start a character (EUC-JP's one-way sequences included), or
+// nothing when all of them do; what text then holds is unspecified.
+// Example: DecodeCodePage("\x83\x5C\x82\xA0", CodePage::Cp932, text) == std::nullopt,
+//          text == "ソあ"; DecodeCodePage("a\x82", CodePage::Cp932, text) == 1.
+std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codePage,
+                                          std::string& text);
 
-// Encodes UTF-8 text in a legacy code page. Throws EncodeError naming the first character
-// the code page cannot hold and how many characters come before it.
-// Example: EncodeUtf8ToCodePage("ソあ", CodePage::Cp932) == "\x83\x5C\x82\xA0".
+// Encodes UTF-8 text in a legacy code page into bytes (their contents replaced). Returns the
+// first character that the code page cannot hold, or nothing when it holds them all; invalid
+// UTF-8 reads as U+FFFD.
+// Example: EncodeCodePage("ソあ", CodePage::Cp932, bytes) == std::nullopt,
+//          bytes == "\x83\x5C\x82\xA0".
+std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePage,
+                                         std::string& bytes);
+
+// The same, throwing DecodeError or EncodeError.
+std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage);
 std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage);
 
 }  // namespace vornel::platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/text_codec.h"
@@ -37,26 +38,37 @@ Converter OpenStrictConverter(CodePage codePage) {
   return converter;
 }
 
-std::u16string Decode(std::string_view bytes, CodePage codePage) {
-  Converter converter = OpenStrictConverter(codePage);
-  std::u16string out(bytes.size() + 1, u'\0');
+// The strict converter of a code page, opened once per thread (opening one costs more than
+// converting a line) and reset for each use.
+UConverter* StrictConverter(CodePage codePage) {
+  thread_local Converter cp932;
+  thread_local Converter eucJp;
+  Converter& converter = codePage == CodePage::Cp932 ? cp932 : eucJp;
+  if (!converter) converter = OpenStrictConverter(codePage);
+  ucnv_reset(converter.get());
+  return converter.get();
+}
+
+std::optional<std::size_t> Decode(std::string_view bytes, CodePage codePage, std::u16string& text) {
+  UConverter* const converter = StrictConverter(codePage);
+  text.assign(bytes.size() + 1, u'\0');
   const char* source = bytes.data();
   const char* const sourceLimit = bytes.data() + bytes.size();
-  UChar* target = reinterpret_cast<UChar*>(out.data());
+  UChar* target = reinterpret_cast<UChar*>(text.data());
   UErrorCode status = U_ZERO_ERROR;
-  ucnv_toUnicode(converter.get(), &target, reinterpret_cast<UChar*>(out.data()) + out.size(),
-                 &source, sourceLimit, nullptr, true, &status);
+  ucnv_toUnicode(converter, &target, reinterpret_cast<UChar*>(text.data()) + text.size(), &source,
+                 sourceLimit, nullptr, true, &status);
   if (U_FAILURE(status)) {
     char invalid[8];
     int8_t invalidLength = sizeof invalid;
     UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidChars(converter.get(), invalid, &invalidLength, &ignored);
+    ucnv_getInvalidChars(converter, invalid, &invalidLength, &ignored);
     const auto consumed = static_cast<std::size_t>(source - bytes.data());
     const auto bad = static_cast<std::size_t>(invalidLength > 0 ? invalidLength : 0);
-    throw DecodeError(codePage, consumed >= bad ? consumed - bad : 0);
+    return consumed >= bad ? consumed - bad : 0;
   }
-  out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
-  return out;
+  text.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(text.data())));
+  return std::nullopt;
 }
 
 // 8E and 8F are never a trail byte in EUC-JP, so a match is always a character's start.
@@ -84,32 +96,33 @@ const char* IcuConverterName(CodePage codePage) {
   return "UTF-8";
 }
 
-std::u16string IcuDecodeToUtf16(std::string_view bytes, CodePage codePage) {
+std::optional<std::size_t> IcuDecode(std::string_view bytes, CodePage codePage,
+                                     std::u16string& text) {
   if (codePage == CodePage::EucJp) {
     const std::size_t oneWay = FirstOneWayEucJpSequence(bytes);
     if (oneWay != std::string_view::npos) {
-      Decode(bytes.substr(0, oneWay), codePage);  // an earlier fault is reported first
-      throw DecodeError(codePage, oneWay);
+      // An earlier fault is reported first.
+      return Decode(bytes.substr(0, oneWay), codePage, text).value_or(oneWay);
     }
   }
-  return Decode(bytes, codePage);
+  return Decode(bytes, codePage, text);
 }
 
-std::string IcuEncodeFromUtf8(std::string_view utf8, CodePage codePage) {
+std::optional<Unwritable> IcuEncode(std::string_view utf8, CodePage codePage, std::string& bytes) {
   const std::u16string utf16 = Utf8ToUtf16(utf8);
-  Converter converter = OpenStrictConverter(codePage);
-  std::string out(utf16.size() * 4 + 16, '\0');
+  UConverter* const converter = StrictConverter(codePage);
+  bytes.assign(utf16.size() * 4 + 16, '\0');
   const UChar* source = reinterpret_cast<const UChar*>(utf16.data());
   const UChar* const sourceLimit = source + utf16.size();
-  char* target = out.data();
+  char* target = bytes.data();
   UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source, sourceLimit, nullptr,
+  ucnv_fromUnicode(converter, &target, bytes.data() + bytes.size(), &source, sourceLimit, nullptr,
                    true, &status);
   if (U_FAILURE(status)) {
     UChar invalid[4];
     int8_t invalidLength = 4;
     UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidUChars(converter.get(), invalid, &invalidLength, &ignored);
+    ucnv_getInvalidUChars(converter, invalid, &invalidLength, &ignored);
     char32_t character = invalidLength > 0 ? invalid[0] : 0xFFFD;
     if (invalidLength == 2) {
       character =
@@ -122,10 +135,24 @@ std::string IcuEncodeFromUtf8(std::string_view utf8, CodePage codePage) {
     for (std::size_t i = 0; i < consumedUnits; ++i) {
       if ((utf16[i] & 0xFC00) != 0xDC00) ++characterIndex;
     }
-    throw EncodeError(codePage, character, characterIndex);
+    return Unwritable{character, characterIndex};
   }
-  out.resize(static_cast<std::size_t>(target - out.data()));
-  return out;
+  bytes.resize(static_cast<std::size_t>(target - bytes.data()));
+  return std::nullopt;
+}
+
+std::u16string IcuDecodeToUtf16(std::string_view bytes, CodePage codePage) {
+  std::u16string text;
+  if (const auto failure = IcuDecode(bytes, codePage, text)) throw DecodeError(codePage, *failure);
+  return text;
+}
+
+std::string IcuEncodeFromUtf8(std::string_view utf8, CodePage codePage) {
+  std::string bytes;
+  if (const auto failure = IcuEncode(utf8, codePage, bytes)) {
+    throw EncodeError(codePage, failure->character, failure->characterIndex);
+  }
+  return bytes;
 }
 
 }  // namespace vornel::platform

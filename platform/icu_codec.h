@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/text_codec.h"
 
 namespace vornel::platform {
 
@@ -20,14 +23,21 @@ const char* IcuConverterName(CodePage codePage);
 inline constexpr std::string_view kEucJpOneWaySequences[] = {"\x8E\xE0", "\x8E\xE1", "\x8E\xE2",
                                                              "\x8F\xA2\xC3"};
 
-// Decodes bytes of a legacy code page as DecodeToUtf16 does (DecodeError at the first byte
-// that starts no character, EUC-JP's one-way sequences refused).
-// Example: IcuDecodeToUtf16("\x83\x5C", CodePage::Cp932) == u"ソ".
-std::u16string IcuDecodeToUtf16(std::string_view bytes, CodePage codePage);
+// Decodes bytes of a legacy code page into text (its contents replaced) as DecodeToUtf16
+// does. Returns the offset of the first byte that does not start a character (EUC-JP's
+// one-way sequences included), or nothing when all of them do; what text then holds is
+// unspecified.
+// Example: IcuDecode("\x83\x5C", CodePage::Cp932, text) == std::nullopt, text == u"ソ".
+std::optional<std::size_t> IcuDecode(std::string_view bytes, CodePage codePage,
+                                     std::u16string& text);
 
-// Encodes UTF-8 text in a legacy code page as EncodeFromUtf8 does (EncodeError naming the
-// first character the code page cannot hold, default-ignorable ones included; invalid UTF-8
-// reads as U+FFFD).
+// Encodes UTF-8 text in a legacy code page into bytes (their contents replaced) as
+// EncodeFromUtf8 does: invalid UTF-8 reads as U+FFFD. Returns the first character that the
+// code page cannot hold, default-ignorable ones included, or nothing when it holds them all.
+std::optional<Unwritable> IcuEncode(std::string_view utf8, CodePage codePage, std::string& bytes);
+
+// The same, throwing DecodeError or EncodeError.
+std::u16string IcuDecodeToUtf16(std::string_view bytes, CodePage codePage);
 std::string IcuEncodeFromUtf8(std::string_view utf8, CodePage codePage);
 
 }  // namespace vornel::platform

@@ -28,6 +28,12 @@ class DecodeError : public std::runtime_error {
   std::optional<std::size_t> utf8ByteOffset_;
 };
 
+// Where writing stopped: the first character that the code page cannot hold.
+struct Unwritable {
+  char32_t character;
+  std::size_t characterIndex;  // 0-based, counting characters
+};
+
 // A character that the target code page cannot hold.
 class EncodeError : public std::runtime_error {
  public:

@@ -147,21 +147,61 @@ const OnePassReplacer<Char>* WholeConversionInOnePass(const std::basic_string<Ch
   return runs.size() == 1 && runs.front().onePass ? runs.front().onePass.get() : nullptr;
 }
 
-// Converts the halves [0, cut) and [cut, size) of text with the one replacer on two threads,
-// without copying them first. A replacer whose values are never longer than its keys writes
-// over each half, and the gap between the results is closed; otherwise each half's result is
-// written apart and the two are joined, the text's own memory going first when it is read no
-// more.
+// True when every run can write its result over the text: one-pass runs and plain loops
+// whose values are never longer than their keys.
 template <typename Char>
-void ApplyOnePassOnTwoThreads(std::basic_string<Char>& text, std::size_t cut,
-                              const OnePassReplacer<Char>& replacer,
-                              std::vector<std::size_t>* counts) {
+bool RunsWriteInPlace(const PreparedRules<Char>& prepared) {
+  for (const auto& run : prepared.Runs()) {
+    if (run.onePass) {
+      if (!run.onePass->ValuesNeverLonger()) return false;
+    } else if (run.index) {
+      return false;
+    } else {
+      for (std::size_t i = run.range.begin; i < run.range.end; ++i) {
+        if (prepared.Rules()[i].to.size() > prepared.Rules()[i].from.size()) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Applies every run over the units [data, data + size) in place (RunsWriteInPlace must
+// hold); returns the result's length. counts, when given, has one entry per rule.
+template <typename Char>
+std::size_t ApplyRunsInPlace(Char* data, std::size_t size, const PreparedRules<Char>& prepared,
+                             std::size_t* counts) {
+  for (const auto& run : prepared.Runs()) {
+    if (run.onePass) {
+      size = run.onePass->ApplyInPlace(data, size,
+                                       counts != nullptr ? counts + run.range.begin : nullptr);
+      continue;
+    }
+    for (std::size_t i = run.range.begin; i < run.range.end; ++i) {
+      const Rule<Char>& rule = prepared.Rules()[i];
+      if (rule.from.empty()) continue;
+      std::size_t replaced = 0;
+      size = ReplaceAllInPlace(data, size, rule.from, rule.to, replaced);
+      if (counts != nullptr) counts[i] += replaced;
+    }
+  }
+  return size;
+}
+
+// Converts the halves [0, cut) and [cut, size) of text on two threads without copying them
+// first. In place, convertInPlace(data, size, counts) writes over each half and returns its
+// result's length, and the gap between the results is closed; otherwise
+// convertTo(half, result, counts) writes each half's result apart (returning false when the
+// half is unchanged) and the two are joined, the text's own memory going first when it is
+// read no more.
+template <typename Char, typename InPlace, typename To>
+void ApplyHalvesOnTwoThreads(std::basic_string<Char>& text, std::size_t cut, bool inPlace,
+                             InPlace convertInPlace, To convertTo,
+                             std::vector<std::size_t>* counts) {
   using String = std::basic_string<Char>;
   using View = std::basic_string_view<Char>;
   std::vector<std::size_t> secondCounts(counts != nullptr ? counts->size() : 0, 0);
   std::size_t* wantedSecondCounts = counts != nullptr ? secondCounts.data() : nullptr;
   std::size_t* wantedCounts = counts != nullptr ? counts->data() : nullptr;
-  const bool inPlace = replacer.ValuesNeverLonger();
   const View whole(text);
   String first;
   String second;
@@ -171,10 +211,9 @@ void ApplyOnePassOnTwoThreads(std::basic_string<Char>& text, std::size_t cut,
   const auto convertSecond = [&] {
     try {
       if (inPlace) {
-        secondLength =
-            replacer.ApplyInPlace(text.data() + cut, text.size() - cut, wantedSecondCounts);
+        secondLength = convertInPlace(text.data() + cut, text.size() - cut, wantedSecondCounts);
       } else {
-        secondChanged = replacer.ApplyTo(whole.substr(cut), second, wantedSecondCounts);
+        secondChanged = convertTo(whole.substr(cut), second, wantedSecondCounts);
       }
     } catch (...) {
       secondError = std::current_exception();  // out of memory: passed on to the caller
@@ -190,9 +229,9 @@ void ApplyOnePassOnTwoThreads(std::basic_string<Char>& text, std::size_t cut,
   bool firstChanged = false;
   try {
     if (inPlace) {
-      firstLength = replacer.ApplyInPlace(text.data(), cut, wantedCounts);
+      firstLength = convertInPlace(text.data(), cut, wantedCounts);
     } else {
-      firstChanged = replacer.ApplyTo(whole.substr(0, cut), first, wantedCounts);
+      firstChanged = convertTo(whole.substr(0, cut), first, wantedCounts);
     }
   } catch (...) {
     if (helper.joinable()) helper.join();
@@ -246,9 +285,27 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
   if (counts != nullptr) counts->assign(prepared.Rules().size(), 0);
   const std::size_t cut = CutForTwoThreads(text, prepared, progress, options);
   if (cut == 0) return ApplyOnOneThread(text, prepared, progress, options, counts);
+  using View = std::basic_string_view<Char>;
   if (const OnePassReplacer<Char>* replacer =
           WholeConversionInOnePass(text, prepared, counts != nullptr)) {
-    ApplyOnePassOnTwoThreads(text, cut, *replacer, counts);
+    ApplyHalvesOnTwoThreads(
+        text, cut, replacer->ValuesNeverLonger(),
+        [replacer](Char* data, std::size_t size, std::size_t* c) {
+          return replacer->ApplyInPlace(data, size, c);
+        },
+        [replacer](View half, std::basic_string<Char>& result, std::size_t* c) {
+          return replacer->ApplyTo(half, result, c);
+        },
+        counts);
+    return true;
+  }
+  if (RunsWriteInPlace(prepared)) {
+    ApplyHalvesOnTwoThreads(
+        text, cut, true,
+        [&prepared](Char* data, std::size_t size, std::size_t* c) {
+          return ApplyRunsInPlace(data, size, prepared, c);
+        },
+        [](View, std::basic_string<Char>&, std::size_t*) { return false; }, counts);
     return true;
   }
   EngineOptions onOneThread = options;

@@ -6,7 +6,7 @@ namespace {
 constexpr std::size_t kMinimumComposedRules = 8;
 // A run of at most this many rules is applied as plain replace-alls: each costs one search of
 // the text, less than indexing every key and rewriting the text chunk by chunk.
-constexpr std::size_t kMaximumPlainLoopRules = 4;
+constexpr std::size_t kMaximumPlainLoopRules = 16;
 
 }  // namespace
 

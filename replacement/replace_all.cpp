@@ -43,28 +43,33 @@ std::size_t ReplaceAllInto(std::basic_string_view<Char> source, std::basic_strin
 }
 
 template <typename Char>
+std::size_t ReplaceAllInPlace(Char* data, std::size_t size, std::basic_string_view<Char> from,
+                              std::basic_string_view<Char> to, std::size_t& count) {
+  constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
+  const std::basic_string_view<Char> source(data, size);
+  count = 0;
+  std::size_t at = FindUnits(source, from, 0);
+  if (at == kNone) return size;
+  Char* out = data + at;
+  std::size_t copied = at;
+  for (; at != kNone; at = FindUnits(source, from, copied)) {
+    if (out != data + copied) std::copy(data + copied, data + at, out);  // moves left
+    out += at - copied;
+    out = std::copy(to.begin(), to.end(), out);
+    copied = at + from.size();
+    ++count;
+  }
+  if (out != data + copied) std::copy(data + copied, data + size, out);
+  out += size - copied;
+  return static_cast<std::size_t>(out - data);
+}
+
+template <typename Char>
 std::size_t ReplaceAll(std::basic_string<Char>& text, std::basic_string_view<Char> from,
                        std::basic_string_view<Char> to, std::basic_string<Char>& spare) {
   if (to.size() <= from.size()) {
-    // The result is never longer than what it has read: written over the text itself.
-    constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
-    const std::basic_string_view<Char> source(text);
-    std::size_t at = FindUnits(source, from, 0);
-    if (at == kNone) return 0;
-    Char* const data = text.data();
-    Char* out = data + at;
-    std::size_t copied = at;
     std::size_t count = 0;
-    for (; at != kNone; at = FindUnits(source, from, copied)) {
-      if (out != data + copied) std::copy(data + copied, data + at, out);  // moves left
-      out += at - copied;
-      out = std::copy(to.begin(), to.end(), out);
-      copied = at + from.size();
-      ++count;
-    }
-    if (out != data + copied) std::copy(data + copied, data + source.size(), out);
-    out += source.size() - copied;
-    text.resize(static_cast<std::size_t>(out - data));
+    text.resize(ReplaceAllInPlace(text.data(), text.size(), from, to, count));
     return count;
   }
   const std::size_t count = ReplaceAllInto<Char>(text, from, to, spare);
@@ -76,6 +81,10 @@ template std::size_t ReplaceAllInto<char>(std::string_view, std::string_view, st
                                           std::string&);
 template std::size_t ReplaceAllInto<char16_t>(std::u16string_view, std::u16string_view,
                                               std::u16string_view, std::u16string&);
+template std::size_t ReplaceAllInPlace<char>(char*, std::size_t, std::string_view, std::string_view,
+                                             std::size_t&);
+template std::size_t ReplaceAllInPlace<char16_t>(char16_t*, std::size_t, std::u16string_view,
+                                                 std::u16string_view, std::size_t&);
 template std::size_t ReplaceAll<char>(std::string&, std::string_view, std::string_view,
                                       std::string&);
 template std::size_t ReplaceAll<char16_t>(std::u16string&, std::u16string_view, std::u16string_view,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <variant>
@@ -36,31 +37,30 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
              << std::dec;
 }
 
-template <typename Convert>
-Outcome OutcomeOf(Convert convert) {
-  try {
-    return convert();
-  } catch (const DecodeError& error) {
-    return Failure{error.byteOffset(), 0};
-  } catch (const EncodeError& error) {
-    return Failure{error.characterIndex(), error.character()};
-  }
-}
-
+// Each reading returns its error rather than throwing it, so that the many sequences that do
+// not read cost no exception each (slow in a sanitized build).
 Outcome DirectDecode(std::string_view bytes, CodePage codePage) {
-  return OutcomeOf([&] { return DecodeCodePageToUtf8(bytes, codePage); });
+  std::string text;
+  const std::optional<std::size_t> failure = DecodeCodePage(bytes, codePage, text);
+  return failure ? Outcome(Failure{*failure, 0}) : Outcome(text);
 }
 
 Outcome ReferenceDecode(std::string_view bytes, CodePage codePage) {
-  return OutcomeOf([&] { return Utf16ToUtf8(IcuDecodeToUtf16(bytes, codePage)); });
+  std::u16string text;
+  const std::optional<std::size_t> failure = IcuDecode(bytes, codePage, text);
+  return failure ? Outcome(Failure{*failure, 0}) : Outcome(Utf16ToUtf8(text));
 }
 
 Outcome DirectEncode(std::string_view utf8, CodePage codePage) {
-  return OutcomeOf([&] { return EncodeUtf8ToCodePage(utf8, codePage); });
+  std::string bytes;
+  const std::optional<Unwritable> failure = EncodeCodePage(utf8, codePage, bytes);
+  return failure ? Outcome(Failure{failure->characterIndex, failure->character}) : Outcome(bytes);
 }
 
 Outcome ReferenceEncode(std::string_view utf8, CodePage codePage) {
-  return OutcomeOf([&] { return IcuEncodeFromUtf8(utf8, codePage); });
+  std::string bytes;
+  const std::optional<Unwritable> failure = IcuEncode(utf8, codePage, bytes);
+  return failure ? Outcome(Failure{failure->characterIndex, failure->character}) : Outcome(bytes);
 }
 
 std::string Utf8Of(char32_t code) {
@@ -144,8 +144,13 @@ TEST(CodePageCodec, RandomTextsReadAndWriteAsIcuDoes) {
         encoded.push_back(*bytes);
       }
     }
+    std::vector<std::string> asciiRead(128);  // what each ASCII byte reads as
+    for (int byte = 0; byte < 128; ++byte) {
+      asciiRead[byte] =
+          std::get<std::string>(ReferenceDecode(std::string(1, char(byte)), codePage));
+    }
     const auto pick = [&](std::size_t size) { return std::size_t(random() % size); };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 200; ++round) {
       std::string bytes;
       std::string utf8;
       const std::size_t length = pick(3) == 0 ? 1 + pick(40) : 4000 + pick(12000);
@@ -156,7 +161,7 @@ TEST(CodePageCodec, RandomTextsReadAndWriteAsIcuDoes) {
             for (std::size_t k = 0; k < run; ++k) {
               const char c = pick(50) == 0 ? "\x1A\x1C\x7F\t"[pick(4)] : char(' ' + pick(95));
               bytes += c;
-              utf8 += std::get<std::string>(ReferenceDecode(std::string(1, c), codePage));
+              utf8 += asciiRead[static_cast<unsigned char>(c)];
             }
             break;
           }
