@@ -8,9 +8,15 @@
 //   in_page_round_trip_answered_ms  the same, from the program's call to the page's answer
 //   gather_ms, write_ms    the Convert's read and write of the body on their own
 //   engine_ms              the pairs applied to the body's HTML on their own (ApplyPairs)
+//   write_plan_ms, runs    finding the runs of nodes the pairs changed, and how many
+//                          (-1: the whole body is written)
 //   convert_ms             click to 変換完了 with the dictionary
 //   unchanged_ms           click to 変換完了 with a dictionary whose keys do not occur
 //   empty_ms               click to 変換完了 with a dictionary of comments only
+//   every_paragraph_ms     click to 変換完了 with a pair that changes every paragraph (the
+//                          whole body is written)
+//   nested_convert_ms      click to 変換完了 with the dictionary, the paragraphs inside two
+//                          wrapper elements
 //   ratio                  convert_ms / in_page_round_trip_ms
 // Exits 1 when a Convert fails or the converted page is not what the engine gives.
 #include <QAction>
@@ -34,6 +40,7 @@
 #include "bench/japanese_text_generator.h"
 #include "browser/engine/apply_pairs.h"
 #include "browser/engine/convert_command.h"
+#include "browser/engine/partial_body_write.h"
 #include "browser/window/browser_view.h"
 #include "browser/window/form1.h"
 #include "browser/window/web_engine_setup.h"
@@ -62,8 +69,7 @@ bool WaitFor(Done&& done) {
 QVariant RunScript(QWebEnginePage* page, const QString& script,
                    quint32 world = QWebEngineScript::MainWorld) {
   std::optional<QVariant> result;
-  page->runJavaScript(script, world,
-                      [&](const QVariant& value) { result = value; });
+  page->runJavaScript(script, world, [&](const QVariant& value) { result = value; });
   WaitFor([&] { return result.has_value(); });
   return result.value_or(QVariant());
 }
@@ -133,8 +139,12 @@ int main(int argc, char** argv) {
   write(folder / "dic" / "a-pairs.dic", vornel::bench::FormatDictionaryFile(dictionary));
   write(folder / "dic" / "b-unchanged.dic", "\xE2\x98\x83\xE2\x98\x83\tx\r\n");
   write(folder / "dic" / "c-empty.dic", "# nothing\r\n");
-  write(folder / "page.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" +
-                                  body + "</body></html>");
+  write(folder / "dic" / "d-every.dic", "</p>\t\xE3\x80\x82</p>\r\n");
+  const std::string head = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>";
+  write(folder / "page.html", head + body + "</body></html>");
+  // The same paragraphs inside the wrappers most pages keep their text in.
+  write(folder / "nested.html",
+        head + "<div id=\"main\"><article>" + body + "</article></div></body></html>");
 
   auto* window = new vornel::browser::Form1(folder / "dic");
   window->show();
@@ -146,11 +156,11 @@ int main(int argc, char** argv) {
       QString::fromStdU16String(std::u16string(vornel::browser::kStatusConverted));
   const QString failed = QString::fromStdU16String(std::u16string(vornel::browser::kStatusFailed));
 
-  const auto load = [&] {
+  const auto load = [&](const char* file = "page.html") {
     bool loaded = false;
     const auto connection =
         QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
-    page->load(QUrl::fromLocalFile(QString::fromStdString((folder / "page.html").string())));
+    page->load(QUrl::fromLocalFile(QString::fromStdString((folder / file).string())));
     WaitFor([&] { return loaded; });
     QObject::disconnect(connection);
   };
@@ -191,9 +201,12 @@ int main(int argc, char** argv) {
   const std::u16string original =
       RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String();
   std::vector<double> serialize, roundTrip, roundTripAnswered, gather, writeBack, convertMs,
-      unchangedMs, emptyMs;
+      unchangedMs, emptyMs, everyMs, nestedMs;
   bool ok = true;
   double engineMs = 0;
+  double planMs = 0;
+  long long runCount = 0;
+  int nestedKept = 0;
   for (int run = 0; run < runs && ok; ++run) {
     serialize.push_back(inPage("const html = document.body.innerHTML"));
     roundTrip.push_back(inPage("document.body.innerHTML = document.body.innerHTML"));
@@ -242,6 +255,11 @@ int main(int argc, char** argv) {
       engineTimer.start();
       vornel::browser::ApplyPairs(expected, window->pairs());
       engineMs = static_cast<double>(engineTimer.nsecsElapsed()) / 1e6;
+      QElapsedTimer planTimer;
+      planTimer.start();
+      const auto plan = vornel::browser::PlanPartialBodyWrite(original, expected);
+      planMs = static_cast<double>(planTimer.nsecsElapsed()) / 1e6;
+      runCount = plan ? static_cast<long long>(plan->edits.size()) : -1;
       if (RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String() !=
           expected) {
         std::cerr << "the converted page is not what the engine gives\n";
@@ -253,6 +271,34 @@ int main(int argc, char** argv) {
     ok = ok && unchanged && empty;
     if (unchanged) unchangedMs.push_back(*unchanged);
     if (empty) emptyMs.push_back(*empty);
+    const auto every = timeConvert(3);
+    ok = ok && every;
+    if (every) everyMs.push_back(*every);
+
+    load("nested.html");
+    std::u16string nestedExpected;
+    if (run == 0) {
+      nestedExpected =
+          RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String();
+      RunScript(page, QStringLiteral("for (const p of document.querySelectorAll('p')) p.kept = "
+                                     "true; true"));
+    }
+    const auto nested = timeConvert(0);
+    if (run == 0) {
+      nestedKept = RunScript(page, QStringLiteral("Array.from(document.querySelectorAll('p'))."
+                                                  "filter(p => p.kept).length"))
+                       .toInt();
+    }
+    ok = ok && nested;
+    if (nested) nestedMs.push_back(*nested);
+    if (run == 0) {
+      vornel::browser::ApplyPairs(nestedExpected, window->pairs());
+      if (RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String() !=
+          nestedExpected) {
+        std::cerr << "the converted nested page is not what the engine gives\n";
+        ok = false;
+      }
+    }
     load();
   }
   delete window;
@@ -267,9 +313,13 @@ int main(int argc, char** argv) {
             << "gather_ms=" << Median(gather) << "\n"
             << "write_ms=" << Median(writeBack) << "\n"
             << "engine_ms=" << engineMs << "\n"
+            << "write_plan_ms=" << planMs << " runs=" << runCount << "\n"
             << "convert_ms=" << Median(convertMs) << "\n"
             << "unchanged_ms=" << Median(unchangedMs) << "\n"
             << "empty_ms=" << Median(emptyMs) << "\n"
+            << "every_paragraph_ms=" << Median(everyMs) << "\n"
+            << "nested_convert_ms=" << Median(nestedMs) << " (paragraphs kept " << nestedKept
+            << ")\n"
             << "ratio=" << Median(convertMs) / Median(roundTrip) << "\n";
   return 0;
 }

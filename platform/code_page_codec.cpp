@@ -37,6 +37,18 @@ inline std::uint64_t LoadWord(const unsigned char* bytes) {
   return word;
 }
 
+// Copies the eight bytes from in[i] on when they are all ASCII that stands for itself.
+inline bool CopyPlainWord(const AsciiExceptions& ascii, const unsigned char* in, std::size_t size,
+                          std::size_t& i, char*& out) {
+  if (i + 8 > size) return false;
+  const std::uint64_t word = LoadWord(in + i);
+  if (!ascii.PlainWord(word)) return false;
+  std::memcpy(out, &word, sizeof word);
+  out += 8;
+  i += 8;
+  return true;
+}
+
 // The character at in[i] when the general step cannot take it: at the text's end, or a
 // three-byte character; 0 when none starts there.
 PackedBytes ReadCharacterCarefully(const DecodeTable& table, const unsigned char* in, std::size_t i,
@@ -94,13 +106,7 @@ std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codeP
     char* out = buffer;
     while (i < blockEnd) {
       if (i + 8 <= size) {
-        const std::uint64_t word = LoadWord(in + i);
-        if (table->ascii.PlainWord(word)) {
-          std::memcpy(out, &word, sizeof word);
-          out += 8;
-          i += 8;
-          continue;
-        }
+        if (CopyPlainWord(table->ascii, in, size, i, out)) continue;
         const unsigned char lead = in[i];
         const PackedBytes character = table->single[lead] | table->pairs[lead][in[i + 1]];
         if (character != 0) {
@@ -153,15 +159,7 @@ std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePag
         continue;
       }
       if (lead < 0x80) {
-        if (i + 8 <= size) {
-          const std::uint64_t word = LoadWord(in + i);
-          if (table->ascii.PlainWord(word)) {
-            std::memcpy(out, &word, sizeof word);
-            out += 8;
-            i += 8;
-            continue;
-          }
-        }
+        if (CopyPlainWord(table->ascii, in, size, i, out)) continue;
         const PackedBytes character = table->Of(lead);
         if (character == 0) return unwritable(lead, i);
         out = StorePacked(out, character);

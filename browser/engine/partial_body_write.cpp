@@ -12,6 +12,7 @@ constexpr std::size_t npos = std::u16string_view::npos;
 
 // Elements the serialiser writes without an end tag.
 bool IsVoidElement(std::u16string_view name) {
+  if (name.size() < 2) return false;  // most elements of a page are p, a, b or i
   static constexpr std::array<std::u16string_view, 18> kVoid = {
       u"area", u"base",  u"basefont", u"bgsound", u"br",   u"col",   u"embed",  u"frame", u"hr",
       u"img",  u"input", u"keygen",   u"link",    u"meta", u"param", u"source", u"track", u"wbr"};
@@ -20,6 +21,7 @@ bool IsVoidElement(std::u16string_view name) {
 
 // Elements whose text the serialiser writes as it is, "<" included, up to their end tag.
 bool IsRawTextElement(std::u16string_view name) {
+  if (name.size() < 3) return false;
   static constexpr std::array<std::u16string_view, 8> kRaw = {
       u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"noscript", u"plaintext"};
   return std::find(kRaw.begin(), kRaw.end(), name) != kRaw.end();
@@ -38,11 +40,158 @@ std::size_t EndOfStartTag(std::u16string_view html, std::size_t at) {
   return npos;
 }
 
+// The end of a tag's name: the first " " or ">" from `at`, or npos.
+std::size_t EndOfTagName(std::u16string_view html, std::size_t at) {
+  for (; at < html.size(); ++at) {
+    if (html[at] == u' ' || html[at] == u'>') return at;
+  }
+  return npos;
+}
+
+std::vector<std::size_t> PositionsOfLessThan(std::u16string_view html) {
+  std::vector<std::size_t> positions;
+  positions.reserve(static_cast<std::size_t>(std::count(html.begin(), html.end(), u'<')));
+  for (std::size_t at = html.find(u'<'); at != npos; at = html.find(u'<', at + 1)) {
+    positions.push_back(at);
+  }
+  return positions;
+}
+
+// Finds the runs of one parent's children, entering the changed pieces it can.
+class Planner {
+ public:
+  Planner(std::u16string_view read, std::u16string_view converted, const SerializedBody& body)
+      : read_(read),
+        converted_(converted),
+        body_(body),
+        readLess_(PositionsOfLessThan(read)),
+        convertedLess_(PositionsOfLessThan(converted)) {}
+
+  // Plans the children of the parent at path, whose content is read[readStart, readEnd) and
+  // converted[convertedStart, convertedEnd). False when too much changed.
+  bool Plan(std::vector<std::size_t>& path, const std::vector<std::size_t>& children,
+            std::size_t readStart, std::size_t readEnd, std::size_t convertedStart,
+            std::size_t convertedEnd) {
+    const std::size_t pieces = children.size() + 1;
+    std::vector<std::size_t> readAt(pieces + 1);
+    std::vector<std::size_t> convertedAt(pieces + 1);
+    readAt.front() = readStart;
+    convertedAt.front() = convertedStart;
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      readAt[k + 1] = body_.elements[children[k]].start;
+      convertedAt[k + 1] = Paired(readAt[k + 1]);
+    }
+    readAt.back() = readEnd;
+    convertedAt.back() = convertedEnd;
+    if (!std::is_sorted(convertedAt.begin(), convertedAt.end())) return false;
+
+    std::size_t parent = npos;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const std::u16string_view before = read_.substr(readAt[k], readAt[k + 1] - readAt[k]);
+      const std::u16string_view after =
+          converted_.substr(convertedAt[k], convertedAt[k + 1] - convertedAt[k]);
+      if (before == after) continue;
+      if (k > 0 &&
+          Enter(path, children[k - 1], k - 1, readAt[k + 1], convertedAt[k], convertedAt[k + 1])) {
+        if (!withinBounds_) return false;
+        continue;
+      }
+      if (parent == npos) {
+        parent = plan_.parents.size();
+        plan_.parents.push_back({path, children.size()});
+      }
+      changed_ += after.size();
+      if (changed_ * 2 > converted_.size()) return false;
+      BodyEdit* last = plan_.edits.empty() ? nullptr : &plan_.edits.back();
+      if (last && last->parent == parent && last->toBoundary == k) {
+        last->toBoundary = k + 1;
+        last->readEnd = readAt[k + 1];
+        last->html = converted_.substr(convertedAt[last->fromBoundary],
+                                       convertedAt[k + 1] - convertedAt[last->fromBoundary]);
+      } else {
+        if (plan_.edits.size() == kMaxPartialEdits) return false;
+        plan_.edits.push_back({parent, k, k + 1, readAt[k], readAt[k + 1], after});
+      }
+    }
+    return true;
+  }
+
+  PartialBodyWrite Take() { return std::move(plan_); }
+
+ private:
+  // The offset in converted of the "<" paired with read's "<" at readAt.
+  std::size_t Paired(std::size_t readAt) const {
+    const auto it = std::lower_bound(readLess_.begin(), readLess_.end(), readAt);
+    return convertedLess_[static_cast<std::size_t>(it - readLess_.begin())];
+  }
+
+  // Enters the changed piece of element child `index` (ending at readPieceEnd, and at
+  // [convertedPieceStart, convertedPieceEnd) in converted) when its element kept its start
+  // tag, its end tag and what follows it, and plans its own children. False when it cannot be
+  // entered; withinBounds_ turns false when too much changed inside it.
+  bool Enter(std::vector<std::size_t>& path, std::size_t element, std::size_t index,
+             std::size_t readPieceEnd, std::size_t convertedPieceStart,
+             std::size_t convertedPieceEnd) {
+    const SerializedElement& e = body_.elements[element];
+    if (e.firstChild == SerializedElement::kNone || read_.substr(e.start + 1, 9) == u"template>" ||
+        read_.substr(e.start + 1, 9) == u"template ") {
+      return false;
+    }
+    const std::size_t startTag = e.contentStart - e.start;
+    const std::size_t endPart = readPieceEnd - e.contentEnd;
+    if (convertedPieceEnd - convertedPieceStart < startTag + endPart) return false;
+    const std::size_t convertedContentEnd = convertedPieceEnd - endPart;
+    if (read_.substr(e.start, startTag) != converted_.substr(convertedPieceStart, startTag) ||
+        read_.substr(e.contentEnd, endPart) != converted_.substr(convertedContentEnd, endPart) ||
+        Paired(e.contentEnd) != convertedContentEnd) {
+      return false;
+    }
+    path.push_back(index);
+    withinBounds_ = Plan(path, body_.ChildrenOf(element), e.contentStart, e.contentEnd,
+                         convertedPieceStart + startTag, convertedContentEnd);
+    path.pop_back();
+    return true;
+  }
+
+  std::u16string_view read_;
+  std::u16string_view converted_;
+  const SerializedBody& body_;
+  std::vector<std::size_t> readLess_;
+  std::vector<std::size_t> convertedLess_;
+  PartialBodyWrite plan_;
+  std::size_t changed_ = 0;
+  bool withinBounds_ = true;
+};
+
 }  // namespace
 
-std::optional<std::vector<std::size_t>> TopLevelElementStarts(std::u16string_view html) {
-  std::vector<std::size_t> starts;
-  std::vector<std::u16string_view> open;
+std::vector<std::size_t> SerializedBody::ChildrenOf(std::size_t element) const {
+  std::vector<std::size_t> children;
+  std::size_t child =
+      element == SerializedElement::kNone ? firstTopLevel : elements[element].firstChild;
+  for (; child != SerializedElement::kNone; child = elements[child].nextSibling) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+std::optional<SerializedBody> ParseSerializedBody(std::u16string_view html) {
+  constexpr std::size_t kNone = SerializedElement::kNone;
+  SerializedBody body;
+  // At most one element per "<" that does not begin an end tag: reserved, so that the
+  // elements are never moved.
+  std::size_t starts = 0;
+  for (std::size_t i = 0; i + 1 < html.size(); ++i) {
+    starts += html[i] == u'<' && html[i + 1] != u'/';
+  }
+  body.elements.reserve(starts);
+  std::vector<std::size_t> open;  // indexes into body.elements
+  // The last element child of each open element, and of the body (at the bottom).
+  std::vector<std::size_t> lastChild{kNone};
+  const auto name = [&](std::size_t element) {
+    const std::size_t start = body.elements[element].start + 1;
+    return html.substr(start, EndOfTagName(html, start) - start);
+  };
   std::size_t at = 0;
   while ((at = html.find(u'<', at)) != npos) {
     const std::u16string_view rest = html.substr(at);
@@ -56,92 +205,64 @@ std::optional<std::vector<std::size_t>> TopLevelElementStarts(std::u16string_vie
       at = end + 1;
     } else if (rest.starts_with(u"</")) {
       const std::size_t end = html.find(u'>', at);
-      if (end == npos || open.empty() || html.substr(at + 2, end - at - 2) != open.back()) {
+      if (end == npos || open.empty() || html.substr(at + 2, end - at - 2) != name(open.back())) {
         return std::nullopt;
       }
+      body.elements[open.back()].contentEnd = at;
+      body.elements[open.back()].end = end + 1;
       open.pop_back();
+      lastChild.pop_back();
       at = end + 1;
     } else {
-      const std::size_t nameEnd = html.find_first_of(u" >", at + 1);
+      const std::size_t nameEnd = EndOfTagName(html, at + 1);
       const std::size_t end = nameEnd == npos ? npos : EndOfStartTag(html, nameEnd);
       if (end == npos || nameEnd == at + 1) return std::nullopt;
-      const std::u16string_view name = html.substr(at + 1, nameEnd - at - 1);
-      if (open.empty()) starts.push_back(at);
+      const std::u16string_view tag = html.substr(at + 1, nameEnd - at - 1);
+      const std::size_t element = body.elements.size();
+      if (lastChild.back() != kNone) {
+        body.elements[lastChild.back()].nextSibling = element;
+      } else if (open.empty()) {
+        body.firstTopLevel = element;
+      } else {
+        body.elements[open.back()].firstChild = element;
+      }
+      lastChild.back() = element;
+      body.elements.push_back({at, end + 1, end + 1, end + 1, kNone, kNone});
       at = end + 1;
-      if (IsRawTextElement(name)) {
+      if (IsRawTextElement(tag)) {
         std::u16string endTag = u"</";
-        endTag.append(name);
+        endTag.append(tag);
         endTag += u'>';
         const std::size_t close = html.find(endTag, at);
         if (close == npos) return std::nullopt;
-        at = close + endTag.size();
-      } else if (!IsVoidElement(name)) {
-        open.push_back(name);
+        body.elements[element].contentEnd = close;
+        at = body.elements[element].end = close + endTag.size();
+      } else if (!IsVoidElement(tag)) {
+        open.push_back(element);
+        lastChild.push_back(kNone);
       }
     }
   }
   if (!open.empty()) return std::nullopt;
-  return starts;
+  return body;
 }
 
 std::optional<PartialBodyWrite> PlanPartialBodyWrite(std::u16string_view read,
                                                      std::u16string_view converted) {
-  const std::optional<std::vector<std::size_t>> starts = TopLevelElementStarts(read);
-  if (!starts) return std::nullopt;
-
-  // The boundaries in both HTMLs: the start, each top-level element's "<", the end. The n-th
-  // "<" of read is paired with the n-th "<" of converted.
-  const std::size_t boundaryCount = starts->size() + 2;
-  std::vector<std::size_t> readAt(boundaryCount, 0);
-  std::vector<std::size_t> convertedAt(boundaryCount, 0);
-  std::size_t r = 0;
-  std::size_t c = 0;
-  for (std::size_t k = 0; k < starts->size(); ++k) {
-    while (true) {
-      r = read.find(u'<', r);
-      c = converted.find(u'<', c);
-      if (c == npos) return std::nullopt;
-      if (r == (*starts)[k]) break;
-      ++r;
-      ++c;
-    }
-    readAt[k + 1] = r++;
-    convertedAt[k + 1] = c++;
+  // Cheap first: the "<" must pair one to one.
+  if (std::count(read.begin(), read.end(), u'<') !=
+      std::count(converted.begin(), converted.end(), u'<')) {
+    return std::nullopt;
   }
-  // Every "<" after the last element must be paired too.
-  while (true) {
-    r = read.find(u'<', r);
-    c = converted.find(u'<', c);
-    if (r == npos || c == npos) break;
-    ++r;
-    ++c;
+  const std::optional<SerializedBody> body = ParseSerializedBody(read);
+  if (!body) return std::nullopt;
+  Planner planner(read, converted, *body);
+  std::vector<std::size_t> path;
+  if (!planner.Plan(path, body->ChildrenOf(SerializedElement::kNone), 0, read.size(), 0,
+                    converted.size())) {
+    return std::nullopt;
   }
-  if (r != npos || c != npos) return std::nullopt;
-  readAt.back() = read.size();
-  convertedAt.back() = converted.size();
-
-  PartialBodyWrite plan;
-  plan.elementCount = starts->size();
-  std::size_t changedLength = 0;
-  for (std::size_t k = 0; k + 1 < boundaryCount; ++k) {
-    const std::u16string_view before = read.substr(readAt[k], readAt[k + 1] - readAt[k]);
-    const std::u16string_view after =
-        converted.substr(convertedAt[k], convertedAt[k + 1] - convertedAt[k]);
-    if (before == after) continue;
-    changedLength += after.size();
-    if (!plan.edits.empty() && plan.edits.back().toBoundary == k) {
-      BodyEdit& last = plan.edits.back();
-      last.toBoundary = k + 1;
-      last.readEnd = readAt[k + 1];
-      last.html = converted.substr(convertedAt[last.fromBoundary],
-                                   convertedAt[k + 1] - convertedAt[last.fromBoundary]);
-    } else {
-      if (plan.edits.size() == kMaxPartialEdits) return std::nullopt;
-      plan.edits.push_back({k, k + 1, readAt[k], readAt[k + 1], after});
-    }
-  }
-  if (changedLength * 2 > converted.size()) return std::nullopt;
-  return plan;
+  return planner.Take();
 }
 
 }  // namespace vornel::browser

@@ -149,14 +149,23 @@ void WebPageDocument::AppendBodyHtml(std::u16string& script, const BodyWrite& wr
   }
   script += u"{readLength:";
   AppendNumber(script, static_cast<long long>(read_[write.index].size()));
-  script += u",elements:";
-  AppendNumber(script, static_cast<long long>(runs->elementCount));
-  script += u",edits:[";
+  script += u",parents:[";
+  for (std::size_t i = 0; i < runs->parents.size(); ++i) {
+    if (i > 0) script += u',';
+    script += u'[';
+    AppendNumber(script, static_cast<long long>(runs->parents[i].elementCount));
+    for (const std::size_t index : runs->parents[i].path) {
+      script += u',';
+      AppendNumber(script, static_cast<long long>(index));
+    }
+    script += u']';
+  }
+  script += u"],edits:[";
   for (std::size_t i = 0; i < runs->edits.size(); ++i) {
     const BodyEdit& edit = runs->edits[i];
     if (i > 0) script += u',';
     for (const std::size_t number :
-         {edit.fromBoundary, edit.toBoundary, edit.readStart, edit.readEnd}) {
+         {edit.parent, edit.fromBoundary, edit.toBoundary, edit.readStart, edit.readEnd}) {
       AppendNumber(script, static_cast<long long>(number));
       script += u',';
     }

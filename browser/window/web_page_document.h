@@ -27,8 +27,8 @@ namespace vornel::browser {
 // change the page makes before the write, however small, is seen without reading the body
 // again; the HTML travels with its lone surrogates intact.
 //
-// A body whose conversion changed only some of its top-level nodes is written as those runs
-// of nodes (PlanPartialBodyWrite), which the page parses far faster than the whole body; the
+// A body whose conversion changed only some of its nodes is written as the runs of nodes that
+// changed (PlanPartialBodyWrite), which the page parses far faster than the whole body; the
 // page checks that the body's HTML is then exactly the converted HTML, and writes the whole
 // otherwise. The nodes that did not change stay as they were (with what the page's scripts
 // attached to them, and the text a user typed into them).
@@ -62,8 +62,8 @@ class WebPageDocument : public PageDocument {
   // (milliseconds since the epoch) after which it must not start its work.
   std::u16string ScriptStart(std::u16string_view operation) const;
 
-  // Appends the write's HTML as the DOM script takes it: the runs of top-level nodes that
-  // changed, or the whole HTML.
+  // Appends the write's HTML as the DOM script takes it: the runs of nodes that changed, or
+  // the whole HTML.
   void AppendBodyHtml(std::u16string& script, const BodyWrite& write) const;
 
   QPointer<QWebEnginePage> page_;

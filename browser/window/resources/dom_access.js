@@ -5,10 +5,13 @@
 //       -> {bodies: [html, ...], failure: ""}
 //   ("write", token, deadline, [index, html, index, html, ...])
 //       -> {changed: [index, html, ...], failure: ""}
-// where a written html may instead be the runs of top-level nodes that changed:
-//   {readLength, elements, edits: [fromBoundary, toBoundary, readStart, readEnd, html, ...]}
-// (boundary k: before the body's first node for 0, before top-level element k - 1 up to the
-// element count, the body's end after that; readStart and readEnd are offsets in the HTML read).
+// where a written html may instead be the runs of nodes that changed:
+//   {readLength, parents: [[elementCount, index, index, ...], ...],
+//    edits: [parent, fromBoundary, toBoundary, readStart, readEnd, html, ...]}
+// A parent is the body, or the element reached from it through the element children of those
+// indexes; each edit replaces the nodes of parents[parent] between two boundaries (k: before
+// its first node for 0, before element child k - 1 up to the element count, its end after
+// that); readStart and readEnd are their offsets in the HTML read.
 // A non-empty failure says why the documents could not all be read or written. deadline
 // (milliseconds since the epoch) is when the caller stops waiting for the answer: a call
 // that only starts after it does nothing, since nobody would hear what it did.
@@ -117,46 +120,65 @@
       target.document.body !== target.body;
   }
 
-  // Replaces each run of the body's top-level nodes with the nodes its HTML parses to in a body
-  // of its own (a new element of the body's kind, where the parser starts as in the body).
+  // Replaces each run of nodes with the nodes its HTML parses to in an element of its own of
+  // the parent's kind (where the parser starts as it does in the parent).
   function replaceRuns(target, runs) {
-    const body = target.body;
     const edits = runs.edits;
-    if (body.childElementCount !== runs.elements) {
-      return;
-    }
-    // Every place is found before the first change: the elements' collection walks on from
-    // where it last stopped, which a change would make it forget.
-    const elements = body.children;
-    function place(boundary) {
-      if (boundary === 0) {
-        return body.firstChild;
+    // Every parent and every place is found before the first change: an elements' collection
+    // walks on from where it last stopped, which a change would make it forget.
+    const parents = runs.parents.map(function (parent) {
+      let node = target.body;
+      for (let i = 1; i < parent.length && node; i++) {
+        node = node.children[parent[i]];
       }
-      return boundary <= runs.elements ? elements[boundary - 1] : null;
+      if (!node || node.childElementCount !== parent[0]) {
+        throw new Error("the page's elements are not where they were read");
+      }
+      return node;
+    });
+    function place(parent, elementCount, boundary) {
+      if (boundary === 0) {
+        return parent.firstChild;
+      }
+      return boundary <= elementCount ? parent.children[boundary - 1] : null;
     }
     const places = [];
-    for (let e = 0; e < edits.length; e += 5) {
-      places.push(place(edits[e]), place(edits[e + 1]));
+    for (let e = 0; e < edits.length; e += 6) {
+      const parent = parents[edits[e]];
+      const elementCount = runs.parents[edits[e]][0];
+      places.push(place(parent, elementCount, edits[e + 1]),
+        place(parent, elementCount, edits[e + 2]));
     }
-    const scratch = target.document.createElementNS(body.namespaceURI, body.localName);
-    for (let e = edits.length - 5, p = places.length - 2; e >= 0; e -= 5, p -= 2) {
+    const scratches = [];
+    for (let e = edits.length - 6, p = places.length - 2; e >= 0; e -= 6, p -= 2) {
+      const parent = parents[edits[e]];
       const end = places[p + 1];
       for (let node = places[p]; node && node !== end;) {
         const next = node.nextSibling;
-        body.removeChild(node);
+        parent.removeChild(node);
         node = next;
       }
-      scratch.innerHTML = edits[e + 4];
+      let scratch = scratches[edits[e]];
+      if (!scratch) {
+        // A custom element of the page would run the page's constructor; the parser treats its
+        // content as a div's.
+        const custom = parent.namespaceURI === "http://www.w3.org/1999/xhtml" &&
+          parent.localName.includes("-");
+        scratch = target.document.createElementNS(parent.namespaceURI,
+          custom ? "div" : parent.localName);
+        scratches[edits[e]] = scratch;
+      }
+      scratch.innerHTML = edits[e + 5];
       const nodes = target.document.createDocumentFragment();
       while (scratch.firstChild) {
         nodes.appendChild(scratch.firstChild);
       }
-      body.insertBefore(nodes, end);
+      parent.insertBefore(nodes, end);
     }
   }
 
-  // Writes the converted body as the runs of top-level nodes that changed, each parsed in the
-  // body's context as the whole write would parse it, keeping the nodes that did not change.
+  // Writes the converted body as the runs of nodes that changed, each parsed in its parent's
+  // context as the whole write would parse it, keeping the nodes that did not change.
   // The body's HTML must then be exactly the converted HTML; when it is not (the read elements
   // are not where the caller found them, or a run does not parse on its own as it would among
   // the others), the whole converted HTML is written, as without runs.
@@ -169,9 +191,9 @@
     }
     let converted = "";
     let at = 0;
-    for (let e = 0; e < edits.length; e += 5) {
-      converted += read.slice(at, edits[e + 2]) + edits[e + 4];
-      at = edits[e + 3];
+    for (let e = 0; e < edits.length; e += 6) {
+      converted += read.slice(at, edits[e + 3]) + edits[e + 5];
+      at = edits[e + 4];
     }
     converted += read.slice(at);
     try {

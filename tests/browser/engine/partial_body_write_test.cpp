@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/text_codec.h"
 
 namespace vornel::browser {
+
+// Readable runs in failure messages.
+void PrintTo(const BodyEdit& edit, std::ostream* out) {
+  *out << "{parent " << edit.parent << ", boundaries " << edit.fromBoundary << "-"
+       << edit.toBoundary << ", read " << edit.readStart << "-" << edit.readEnd << ", \""
+       << platform::Utf16ToUtf8(edit.html) << "\"}";
+}
+
 namespace {
 
 std::u16string U(const char* utf8) {
@@ -20,7 +29,7 @@ struct StartsCase {
   std::optional<std::vector<std::size_t>> starts;
 };
 
-TEST(TopLevelElementStartsTest, FindsTheBodysOwnElementsOrGivesUp) {
+TEST(ParseSerializedBodyTest, FindsTheBodysOwnElementsOrGivesUp) {
   const StartsCase cases[] = {
       {"", std::vector<std::size_t>{}},
       {"text only", std::vector<std::size_t>{}},
@@ -41,7 +50,34 @@ TEST(TopLevelElementStartsTest, FindsTheBodysOwnElementsOrGivesUp) {
       {"<>", std::nullopt},
   };
   for (const StartsCase& c : cases) {
-    EXPECT_EQ(TopLevelElementStarts(U(c.html)), c.starts) << c.html;
+    const std::optional<SerializedBody> body = ParseSerializedBody(U(c.html));
+    ASSERT_EQ(body.has_value(), c.starts.has_value()) << c.html;
+    if (!body) continue;
+    std::vector<std::size_t> starts;
+    for (const std::size_t element : body->ChildrenOf(SerializedElement::kNone)) {
+      starts.push_back(body->elements[element].start);
+    }
+    EXPECT_EQ(starts, *c.starts) << c.html;
+  }
+}
+
+TEST(ParseSerializedBodyTest, GivesEachElementItsContentAndChildren) {
+  // <div>: [0, 40) content [5, 34); its children p [5, 21) and img [21, 34) without content.
+  const std::optional<SerializedBody> body =
+      ParseSerializedBody(U("<div><p>a<b>c</b></p><img alt=\">\"></div>x"));
+  ASSERT_TRUE(body);
+  ASSERT_EQ(body->ChildrenOf(SerializedElement::kNone), std::vector<std::size_t>{0});
+  const std::vector<SerializedElement>& e = body->elements;
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(body->ChildrenOf(0), (std::vector<std::size_t>{1, 3}));
+  EXPECT_EQ(body->ChildrenOf(1), std::vector<std::size_t>{2});
+  EXPECT_TRUE(body->ChildrenOf(3).empty());
+  const std::size_t spans[4][4] = {
+      {0, 5, 34, 40}, {5, 8, 17, 21}, {9, 12, 13, 17}, {21, 34, 34, 34}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ((std::vector<std::size_t>{e[i].start, e[i].contentStart, e[i].contentEnd, e[i].end}),
+              (std::vector<std::size_t>(spans[i], spans[i] + 4)))
+        << i;
   }
 }
 
@@ -64,21 +100,57 @@ TEST(PlanPartialBodyWriteTest, ReplacesOnlyTheRunsThatChanged) {
   };
   const Case cases[] = {
       // One paragraph, with the text after it.
-      {"lead<p>a</p>\n<p>B</p>\n<p>c</p>\n<p>d</p>\n<p>e</p>", {{2, 3, 13, 22, u"<p>B</p>\n"}}},
+      {"lead<p>a</p>\n<p>B</p>\n<p>c</p>\n<p>d</p>\n<p>e</p>", {{0, 2, 3, 13, 22, u"<p>B</p>\n"}}},
       // Neighbours join into one run; the leading text is a run of its own.
       {"LEAD<p>a</p>\n<p>b</p>\n<p>C</p>\n<p>D</p>\n<p>e</p>",
-       {{0, 1, 0, 4, u"LEAD"}, {3, 5, 22, 40, u"<p>C</p>\n<p>D</p>\n"}}},
+       {{0, 0, 1, 0, 4, u"LEAD"}, {0, 3, 5, 22, 40, u"<p>C</p>\n<p>D</p>\n"}}},
       // The last element runs to the end of the body.
-      {"lead<p>a</p>\n<p>b</p>\n<p>c</p>\n<p>d</p>\n<p>E</p>x", {{5, 6, 40, 48, u"<p>E</p>x"}}},
+      {"lead<p>a</p>\n<p>b</p>\n<p>c</p>\n<p>d</p>\n<p>E</p>x", {{0, 5, 6, 40, 48, u"<p>E</p>x"}}},
       // A changed tag is part of its piece.
       {"lead<p>a</p>\n<p>b</p>\n<div>c</div>\n<p>d</p>\n<p>e</p>",
-       {{3, 4, 22, 31, u"<div>c</div>\n"}}},
+       {{0, 3, 4, 22, 31, u"<div>c</div>\n"}}},
   };
   for (const Case& c : cases) {
     const std::u16string converted = U(c.converted);
     const std::optional<PartialBodyWrite> plan = PlanPartialBodyWrite(read, converted);
     ASSERT_TRUE(plan) << c.converted;
-    EXPECT_EQ(plan->elementCount, 5u);
+    EXPECT_EQ(plan->parents, (std::vector<EditedParent>{{{}, 5}}));
+    EXPECT_EQ(plan->edits, c.edits) << c.converted;
+    EXPECT_EQ(Splice(read, *plan), converted) << c.converted;
+  }
+}
+
+TEST(PlanPartialBodyWriteTest, EntersChangedElementsThatKeptTheirTags) {
+  const std::u16string read =
+      U("<div id=\"a\"><p>a</p><p>b</p><ul><li>c</li><li>d</li></ul></div>\n"
+        "<template><p>e</p><p>f</p></template><p>g</p><p>h</p><p>i</p><p>j</p>");
+  struct Case {
+    const char* converted;
+    std::vector<EditedParent> parents;
+    std::vector<BodyEdit> edits;
+  };
+  const Case cases[] = {
+      // Two levels down, and one level down, in one element.
+      {"<div id=\"a\"><p>a</p><p>B</p><ul><li>c</li><li>D</li></ul></div>\n"
+       "<template><p>e</p><p>f</p></template><p>g</p><p>h</p><p>i</p><p>j</p>",
+       {{{0}, 3}, {{0, 2}, 2}},
+       {{0, 2, 3, 20, 28, u"<p>B</p>"}, {1, 2, 3, 42, 52, u"<li>D</li>"}}},
+      // A changed start tag, or text after the end tag, makes the element a run of its own.
+      {"<div id=\"b\"><p>a</p><p>b</p><ul><li>c</li><li>d</li></ul></div>\n"
+       "<template><p>e</p><p>f</p></template><p>g</p><p>h</p><p>i</p><p>j</p>",
+       {{{}, 6}},
+       {{0, 1, 2, 0, 64, u"<div id=\"b\"><p>a</p><p>b</p><ul><li>c</li><li>d</li></ul></div>\n"}}},
+      // A template's content is kept apart from its element: never entered.
+      {"<div id=\"a\"><p>a</p><p>b</p><ul><li>c</li><li>d</li></ul></div>\n"
+       "<template><p>e</p><p>F</p></template><p>g</p><p>h</p><p>i</p><p>j</p>",
+       {{{}, 6}},
+       {{0, 2, 3, 64, 101, u"<template><p>e</p><p>F</p></template>"}}},
+  };
+  for (const Case& c : cases) {
+    const std::u16string converted = U(c.converted);
+    const std::optional<PartialBodyWrite> plan = PlanPartialBodyWrite(read, converted);
+    ASSERT_TRUE(plan) << c.converted;
+    EXPECT_EQ(plan->parents, c.parents) << c.converted;
     EXPECT_EQ(plan->edits, c.edits) << c.converted;
     EXPECT_EQ(Splice(read, *plan), converted) << c.converted;
   }

@@ -1,5 +1,5 @@
-// Convert writing only the runs of a body's top-level nodes that changed: the body ends exactly
-// as a write of the whole converted HTML leaves it, and the nodes that did not change are kept.
+// Convert writing only the runs of a body's nodes that changed: the body ends exactly as a write
+// of the whole converted HTML leaves it, and the nodes that did not change are kept.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -76,6 +76,37 @@ TEST_F(PartialWriteTest, OnlyTheChangedRunsAreWrittenAndTheBodyEndsAsAWholeWrite
   EXPECT_EQ(RunScript(page(), "document.querySelector('textarea').value").toString(), "typed");
   EXPECT_EQ(RunScript(page(), "document.body.firstChild.data").toString(), "LEAD text");
   EXPECT_EQ(RunScript(page(), "window.ran").toInt(), 1);
+}
+
+TEST_F(PartialWriteTest, RunsDeepInsideElementsAreParsedAsTheirParentsContentIs) {
+  // Pages keep their text inside a few wrappers: the runs are found inside them, in a table
+  // row, a list, an SVG drawing and an element of the page's own kind as well.
+  ASSERT_TRUE(setHtml(
+      "<body><script>window.constructed = 0; customElements.define('my-card', class extends "
+      "HTMLElement { constructor() { super(); window.constructed++; } });</script>"
+      "<div id=\"main\"><article><h1>title</h1>" +
+      Filler() +
+      "<p>cat</p><table><tbody><tr><td>cat</td><td>x</td></tr></tbody></table>"
+      "<ul><li>cat</li><li>y</li></ul><svg><text>cat</text><g></g></svg>"
+      "<my-card><p>cat</p><p>z</p></my-card>" +
+      Filler() + "</article></div></body>"));
+  const std::u16string read = BodiesOf(page()).value(0).toStdU16String();
+  ASSERT_EQ(RunScript(page(), "window.constructed").toInt(), 1);
+  RunScript(page(), "for (const e of document.body.querySelectorAll('*')) e.kept = true; true");
+  const QString countKept =
+      "Array.from(document.body.querySelectorAll('*')).filter(e => e.kept).length";
+  const int count = RunScript(page(), "document.body.querySelectorAll('*').length").toInt();
+
+  EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
+  // The page's own element was neither made again nor made apart (the check below makes one).
+  EXPECT_EQ(RunScript(page(), "window.constructed").toInt(), 1);
+  EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
+      << BodiesOf(page()).value(0).toStdString();
+  // Only the two paragraphs, the cell, the item and the drawing's text are new.
+  EXPECT_EQ(RunScript(page(), "document.body.querySelectorAll('*').length").toInt(), count);
+  EXPECT_EQ(RunScript(page(), countKept).toInt(), count - 5);
+  EXPECT_EQ(RunScript(page(), "document.querySelector('svg text').namespaceURI").toString(),
+            "http://www.w3.org/2000/svg");
 }
 
 TEST_F(PartialWriteTest, ARunThatParsesDifferentlyOnItsOwnMakesTheWholeBodyBeWritten) {
