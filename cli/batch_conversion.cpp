@@ -14,6 +14,7 @@
 #include "cli/dictionary_lines.h"
 #include "cli/locale_text.h"
 #include "cli/messages.h"
+#include "common/grow_for_overwrite.h"
 #include "common/memory_prefault.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
@@ -308,7 +309,7 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
     if (input == "-") {
       const ReadFn read = [&](std::string& bytes, std::size_t count) {
         const std::size_t start = bytes.size();
-        bytes.resize(start + count);
+        GrowForOverwrite(bytes, start + count);
         standardInput.read(bytes.data() + start, static_cast<std::streamsize>(count));
         bytes.resize(start + static_cast<std::size_t>(standardInput.gcount()));
         if (standardInput.bad()) {
