@@ -14,9 +14,11 @@
 #include "cli/dictionary_lines.h"
 #include "cli/locale_text.h"
 #include "cli/messages.h"
+#include "common/grow_for_overwrite.h"
 #include "common/memory_prefault.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
+#include "platform/code_page_codec.h"
 #include "platform/file_byte_reader.h"
 #include "platform/file_error.h"
 #include "platform/stream_decoder.h"
@@ -34,6 +36,9 @@ namespace {
 // each piece is large enough for both cores to share its work.
 constexpr std::size_t kFirstPieceBytes = std::size_t{12} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+// Bytes of a legacy code page are decoded into a larger text while both are held: their
+// pieces are smaller, so that the two together stay within a small multiple of the input.
+constexpr std::size_t kLegacyPieceBytes = std::size_t{2} << 20;
 constexpr std::size_t kReadStepBytes = std::size_t{1} << 20;
 // The output is held back until it passes this size, so that a run failing early writes
 // nothing at all.
@@ -53,15 +58,18 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
                      DecodeFailure decodeFailure) {
   platform::StreamDecoder decoder(encoding);
   const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
+  const bool legacy = encoding.codePage != platform::CodePage::Utf8;
+  const std::size_t firstPieceBytes = legacy ? kLegacyPieceBytes : kFirstPieceBytes;
+  const std::size_t pieceBytes = legacy ? kLegacyPieceBytes : kPieceBytes;
   std::string pending;
-  pending.reserve(std::min(sizeHint, kFirstPieceBytes) + 1);
+  pending.reserve(std::min(sizeHint, firstPieceBytes) + 1);
   PrefaultForWriting(pending.data(), pending.capacity());
   bool ended = false;
   bool first = true;
   while (!ended) {
     // Read a piece's worth, and on while no line feed ends a piece (one long line).
     std::size_t cut = std::string::npos;
-    for (std::size_t wanted = first ? kFirstPieceBytes : kPieceBytes; !ended;) {
+    for (std::size_t wanted = first ? firstPieceBytes : pieceBytes; !ended;) {
       // In steps, so that a buffer is never filled with zeros far ahead of the bytes.
       while (!ended && pending.size() < wanted) {
         std::size_t step = std::min(wanted - pending.size(), kReadStepBytes);
@@ -78,7 +86,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
         cut = lineFeed + 1;
         break;
       }
-      wanted = pending.size() + kPieceBytes;
+      wanted = pending.size() + pieceBytes;
     }
     first = false;
     // The piece keeps the buffer; only the short rest after the cut is copied, into a buffer
@@ -86,7 +94,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
     std::string piece = std::move(pending);
     pending = std::string();
     if (!ended) {
-      pending.reserve(kPieceBytes + (piece.size() - cut) + 1);
+      pending.reserve(pieceBytes + (piece.size() - cut) + 1);
       pending.append(piece, cut, std::string::npos);
       piece.resize(cut);
     }
@@ -115,12 +123,14 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
                             const std::string& inputName) {
   // The converted text is UTF-8 already: handed over, not copied.
   if (codePage == platform::CodePage::Utf8) return std::move(text);
-  try {
-    return platform::EncodeFromUtf8(text, codePage);
-  } catch (const platform::EncodeError& error) {
+  // Written over the text where the code page allows, so that the text and its bytes are not
+  // held at once.
+  if (const auto failure = platform::EncodeCodePageInPlace(text, codePage)) {
+    const platform::EncodeError error(codePage, failure->character, failure->characterIndex);
     throw RunError(inputName + ": " +
                    Text(MessageId::ConvertedTextUnwritable, {platform::EncodeErrorReason(error)}));
   }
+  return std::move(text);
 }
 
 RunEncodings EncodingsFor(const CommandLineOptions& options) {
@@ -303,12 +313,14 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
   std::vector<std::string> inputs = options.inputFiles;
   if (inputs.empty()) inputs.emplace_back("-");
 
-  HeldOutput output(write, kHeldOutputBytes);
+  // An output file is written through a temporary file that a failed run removes: its bytes
+  // need not be held back, which would keep them in memory.
+  HeldOutput output(write, options.outputFile ? 0 : kHeldOutputBytes);
   for (const std::string& input : inputs) {
     if (input == "-") {
       const ReadFn read = [&](std::string& bytes, std::size_t count) {
         const std::size_t start = bytes.size();
-        bytes.resize(start + count);
+        GrowForOverwrite(bytes, start + count);
         standardInput.read(bytes.data() + start, static_cast<std::streamsize>(count));
         bytes.resize(start + static_cast<std::size_t>(standardInput.gcount()));
         if (standardInput.bad()) {

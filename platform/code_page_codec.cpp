@@ -125,24 +125,24 @@ std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codeP
   return std::nullopt;
 }
 
-std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePage,
-                                         std::string& bytes) {
-  const EncodeTable* table = EncodeTable::For(codePage);
-  // Not valid UTF-8: ICU reads it with U+FFFD in place of what is wrong, which its error then
-  // names. Checked first (fast), so that the loop below needs no checks.
-  if (!table || FirstInvalidUtf8(utf8) != std::string_view::npos) {
-    return IcuEncode(utf8, codePage, bytes);
-  }
+namespace {
+
+// The encoding loop, writing each block of bytes through sink.Append(data, size) once the
+// block has been read whole. table is valid and utf8 valid UTF-8. charactersBefore(i,
+// blockStart) counts the characters before utf8[i], for an error; utf8 from blockStart on is
+// always still the text as it came.
+template <typename Sink, typename CharactersBefore>
+std::optional<Unwritable> EncodeBlocks(std::string_view utf8, const EncodeTable& table, Sink& sink,
+                                       CharactersBefore charactersBefore) {
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
-  const auto unwritable = [&](char32_t code, std::size_t i) {
-    return Unwritable{code, CountCharacters(utf8.substr(0, i))};
-  };
-  // No longer in CP932; EUC-JP grows for JIS X 0212 characters only.
-  ConvertedText converted(bytes, size + 16);
   char buffer[kBufferBytes];
   for (std::size_t i = 0; i < size;) {
+    const std::size_t blockStart = i;
     const std::size_t blockEnd = std::min(size, i + kBlockBytes);
+    const auto unwritable = [&](char32_t code, std::size_t at) {
+      return Unwritable{code, charactersBefore(at, blockStart)};
+    };
     char* out = buffer;
     while (i < blockEnd) {
       const unsigned char lead = in[i];
@@ -151,7 +151,7 @@ std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePag
         do {
           const char32_t code =
               ((in[i] & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
-          const PackedBytes character = table->Of(code);
+          const PackedBytes character = table.Of(code);
           if (character == 0) return unwritable(code, i);
           out = StorePacked(out, character);
           i += 3;
@@ -159,8 +159,8 @@ std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePag
         continue;
       }
       if (lead < 0x80) {
-        if (CopyPlainWord(table->ascii, in, size, i, out)) continue;
-        const PackedBytes character = table->Of(lead);
+        if (CopyPlainWord(table.ascii, in, size, i, out)) continue;
+        const PackedBytes character = table.Of(lead);
         if (character == 0) return unwritable(lead, i);
         out = StorePacked(out, character);
         i += 1;
@@ -168,7 +168,7 @@ std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePag
       }
       if (lead < 0xE0) {
         const char32_t code = ((lead & 0x1F) << 6) | (in[i + 1] & 0x3F);
-        const PackedBytes character = table->Of(code);
+        const PackedBytes character = table.Of(code);
         if (character == 0) return unwritable(code, i);
         out = StorePacked(out, character);
         i += 2;
@@ -179,9 +179,70 @@ std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePag
                             ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F),
                         i);
     }
-    converted.Append(buffer, static_cast<std::size_t>(out - buffer));
+    sink.Append(buffer, static_cast<std::size_t>(out - buffer), blockStart, i);
   }
   return std::nullopt;
+}
+
+// Blocks written back over the text they came from: each block's bytes are never more than
+// the UTF-8 it was read from (CP932), and the block is read whole before it is written, so
+// the writing never reaches text not yet read.
+class OverwrittenText {
+ public:
+  explicit OverwrittenText(std::string& text) : text_(text) {}
+  void Append(const char* data, std::size_t size, std::size_t blockStart, std::size_t blockEnd) {
+    charactersDone_ +=
+        CountCharacters(std::string_view(text_).substr(blockStart, blockEnd - blockStart));
+    std::memmove(text_.data() + written_, data, size);
+    written_ += size;
+  }
+  std::size_t CharactersDone() const { return charactersDone_; }
+  std::size_t Written() const { return written_; }
+
+ private:
+  std::string& text_;
+  std::size_t written_ = 0;
+  std::size_t charactersDone_ = 0;
+};
+
+}  // namespace
+
+std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePage,
+                                         std::string& bytes) {
+  const EncodeTable* table = EncodeTable::For(codePage);
+  // Not valid UTF-8: ICU reads it with U+FFFD in place of what is wrong, which its error then
+  // names. Checked first (fast), so that the loop below needs no checks.
+  if (!table || FirstInvalidUtf8(utf8) != std::string_view::npos) {
+    return IcuEncode(utf8, codePage, bytes);
+  }
+  // No longer in CP932; EUC-JP grows for JIS X 0212 characters only.
+  struct Appended {
+    ConvertedText converted;
+    void Append(const char* data, std::size_t size, std::size_t, std::size_t) {
+      converted.Append(data, size);
+    }
+  } sink{ConvertedText(bytes, utf8.size() + 16)};
+  return EncodeBlocks(utf8, *table, sink, [&](std::size_t at, std::size_t) {
+    return CountCharacters(utf8.substr(0, at));
+  });
+}
+
+std::optional<Unwritable> EncodeCodePageInPlace(std::string& text, CodePage codePage) {
+  const EncodeTable* table = codePage == CodePage::Cp932 ? EncodeTable::For(codePage) : nullptr;
+  if (!table || FirstInvalidUtf8(text) != std::string_view::npos) {
+    std::string bytes;
+    const std::optional<Unwritable> failure = EncodeCodePage(text, codePage, bytes);
+    if (!failure) text.swap(bytes);
+    return failure;
+  }
+  OverwrittenText sink(text);
+  const std::string_view utf8(text);
+  const std::optional<Unwritable> failure =
+      EncodeBlocks(utf8, *table, sink, [&](std::size_t at, std::size_t blockStart) {
+        return sink.CharactersDone() + CountCharacters(utf8.substr(blockStart, at - blockStart));
+      });
+  if (!failure) text.resize(sink.Written());
+  return failure;
 }
 
 std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage) {

@@ -30,6 +30,12 @@ std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codeP
 std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePage,
                                          std::string& bytes);
 
+// EncodeCodePage over the text itself, for a caller that needs the UTF-8 no more: in CP932,
+// whose bytes are never more than the UTF-8 they stand for, no second buffer is needed (other
+// code pages go through one). When a character cannot be written, what text then holds is
+// unspecified.
+std::optional<Unwritable> EncodeCodePageInPlace(std::string& text, CodePage codePage);
+
 // The same, throwing DecodeError or EncodeError.
 std::string DecodeCodePageToUtf8(std::string_view bytes, CodePage codePage);
 std::string EncodeUtf8ToCodePage(std::string_view utf8, CodePage codePage);

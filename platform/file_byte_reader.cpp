@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "common/grow_for_overwrite.h"
 #include "platform/file_error.h"
 #include "platform/message_language.h"
 #include "platform/text_file.h"
@@ -43,7 +44,7 @@ FileByteReader::~FileByteReader() {
 
 std::size_t FileByteReader::ReadInto(std::string& bytes, std::size_t count) {
   const std::size_t start = bytes.size();
-  bytes.resize(start + count);
+  GrowForOverwrite(bytes, start + count);
   std::size_t filled = 0;
   while (filled < count) {
     const ssize_t got = ::read(fd_, bytes.data() + start + filled, count - filled);

@@ -13,10 +13,24 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // True when every byte reads as the same character in UTF-8 and CP932: ASCII, except the
 // control bytes 1A, 1C and 7F, which the CP932 tables map to one another.
 bool ReadsAlikeInBoth(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+  const auto differs = [](char byte) {
     const auto unit = static_cast<unsigned char>(byte);
-    return unit < 0x80 && unit != 0x1A && unit != 0x1C && unit != 0x7F;
-  });
+    return static_cast<unsigned>(unit >= 0x80) | static_cast<unsigned>(unit == 0x1A) |
+           static_cast<unsigned>(unit == 0x1C) | static_cast<unsigned>(unit == 0x7F);
+  };
+  // Blocks of 64 bytes with no exit inside, which the compiler turns into vector compares:
+  // an ASCII text of megabytes is checked at memory speed, not a byte at a time.
+  constexpr std::size_t kBlock = 64;
+  std::size_t at = 0;
+  for (; at + kBlock <= bytes.size(); at += kBlock) {
+    unsigned any = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) any |= differs(bytes[at + k]);
+    if (any != 0) return false;
+  }
+  for (; at < bytes.size(); ++at) {
+    if (differs(bytes[at]) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace

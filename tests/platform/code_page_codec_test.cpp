@@ -51,10 +51,19 @@ Outcome ReferenceDecode(std::string_view bytes, CodePage codePage) {
   return failure ? Outcome(Failure{*failure, 0}) : Outcome(Utf16ToUtf8(text));
 }
 
+// Writing into a new buffer and over the text itself (as vornel writes its output) must agree.
 Outcome DirectEncode(std::string_view utf8, CodePage codePage) {
   std::string bytes;
   const std::optional<Unwritable> failure = EncodeCodePage(utf8, codePage, bytes);
-  return failure ? Outcome(Failure{failure->characterIndex, failure->character}) : Outcome(bytes);
+  const Outcome outcome =
+      failure ? Outcome(Failure{failure->characterIndex, failure->character}) : Outcome(bytes);
+  std::string overwritten(utf8);
+  const std::optional<Unwritable> inPlaceFailure = EncodeCodePageInPlace(overwritten, codePage);
+  const Outcome inPlace =
+      inPlaceFailure ? Outcome(Failure{inPlaceFailure->characterIndex, inPlaceFailure->character})
+                     : Outcome(overwritten);
+  EXPECT_EQ(inPlace, outcome) << CodePageName(codePage) << ", " << utf8.size() << " bytes";
+  return outcome;
 }
 
 Outcome ReferenceEncode(std::string_view utf8, CodePage codePage) {

@@ -33,14 +33,19 @@ TEST(StreamDecoderTest, PiecesReadAsTheWholeStream) {
     std::string expected;
   };
   const Case cases[] = {
-      {"byte order mark only at the start", {kBom + "a\n", kBom + "b"}, utf8,
-       "a\n" + kBom + "b"},
+      {"byte order mark only at the start", {kBom + "a\n", kBom + "b"}, utf8, "a\n" + kBom + "b"},
       {"ASCII pieces, then CP932", {"ab\n", "c\n", kCp932Kana}, fallback, "ab\nc\n" + kUtf8Kana},
-      {"ASCII pieces, then UTF-8", {"ab\n", kUtf8Kana, kUtf8Kana}, fallback,
+      {"ASCII pieces, then UTF-8",
+       {"ab\n", kUtf8Kana, kUtf8Kana},
+       fallback,
        "ab\n" + kUtf8Kana + kUtf8Kana},
-      {"CP932 chosen, read on in CP932", {kCp932Kana, "x\n", kCp932Kana}, fallback,
+      {"CP932 chosen, read on in CP932",
+       {kCp932Kana, "x\n", kCp932Kana},
+       fallback,
        kUtf8Kana + "x\n" + kUtf8Kana},
-      {"EUC-JP", {"\xA4\xA2\n", "\xA4\xA4"}, TextEncoding::Exactly(CodePage::EucJp),
+      {"EUC-JP",
+       {"\xA4\xA2\n", "\xA4\xA4"},
+       TextEncoding::Exactly(CodePage::EucJp),
        "\xE3\x81\x82\n\xE3\x81\x84"},
   };
   for (const Case& c : cases) {
@@ -62,13 +67,17 @@ TEST(StreamDecoderTest, ChoosesTheCodePageOnTheFirstByteTheyReadDifferently) {
     EXPECT_EQ(alike, byte != 0x1A && byte != 0x1C && byte != 0x7F) << byte;
     // A piece with a byte read differently decides for UTF-8 (it is valid UTF-8), so that a
     // later CP932 piece is an error; a piece read alike leaves the choice open.
-    bool later = true;
-    try {
-      DecodeAll({unit + "\n", kCp932Kana}, fallback);
-    } catch (const DecodeError&) {
-      later = false;
+    // Also deep inside a longer piece, where the bytes are checked in blocks.
+    for (const std::string& piece :
+         {unit + "\n", std::string(100, 'a') + unit + std::string(99, 'b')}) {
+      bool later = true;
+      try {
+        DecodeAll({piece, kCp932Kana}, fallback);
+      } catch (const DecodeError&) {
+        later = false;
+      }
+      EXPECT_EQ(later, alike) << byte << " in a piece of " << piece.size();
     }
-    EXPECT_EQ(later, alike) << byte;
   }
 }
 
@@ -83,10 +92,12 @@ TEST(StreamDecoderTest, ErrorsNameTheOffsetInTheWholeStream) {
   };
   const Case cases[] = {
       {"UTF-8", {"abc\n", "d\xFF"}, TextEncoding::Exactly(CodePage::Utf8), 5, std::nullopt},
-      {"CP932", {kCp932Kana, "\x82\n"}, TextEncoding::Exactly(CodePage::Cp932), 5,
-       std::nullopt},
-      {"fallback taken, CP932 fails too", {"ab\n", "\x82\xA0\xFF\xFF\n"},
-       TextEncoding{CodePage::Utf8, true}, 5, 3},
+      {"CP932", {kCp932Kana, "\x82\n"}, TextEncoding::Exactly(CodePage::Cp932), 5, std::nullopt},
+      {"fallback taken, CP932 fails too",
+       {"ab\n", "\x82\xA0\xFF\xFF\n"},
+       TextEncoding{CodePage::Utf8, true},
+       5,
+       3},
   };
   for (const Case& c : cases) {
     try {

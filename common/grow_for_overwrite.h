@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vornel {
+
+// Makes s `size` units long for a caller that is about to write every new unit itself (a
+// read into the buffer): where the library allows it (C++23), the new units are not first
+// filled with zeros, which for a text of megabytes costs as much as the read.
+// Example: GrowForOverwrite(bytes, start + count); read(fd, bytes.data() + start, count);
+template <typename Char>
+void GrowForOverwrite(std::basic_string<Char>& s, std::size_t size) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+  s.resize_and_overwrite(size, [](Char*, std::size_t n) { return n; });
+#else
+  s.resize(size);
+#endif
+}
+
+}  // namespace vornel
