@@ -1,7 +1,7 @@
 // vornel_nav_round_trip_bench: times vornelnav's Convert on a real Qt WebEngine page (run it
 // on the offscreen platform) against the page's own innerHTML round trip.
 // Usage: vornel_nav_round_trip_bench [BODY_BYTES [PAIRS [RUNS]]]
-// Builds a page of short paragraphs (2 MB, about 66k paragraphs by default) and a dictionary
+// Builds a page of short paragraphs (2 MB, about 56k paragraphs by default) and a dictionary
 // of PAIRS words of the text, then prints key=value lines with the median of RUNS runs:
 //   in_page_serialize_ms   const html = document.body.innerHTML, in the page
 //   in_page_round_trip_ms  document.body.innerHTML = document.body.innerHTML, in the page
@@ -79,7 +79,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Paragraphs of about 10 characters each, so that 2 MB hold about 66k of them.
+// Paragraphs of about 8 characters each, so that 2 MB hold about 56k of them.
 std::string MakeBody(const std::string& text) {
   std::string body;
   std::size_t start = 0;
@@ -245,6 +245,12 @@ int main(int argc, char** argv) {
     WaitFor([&] { return written; });
     writeBack.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
 
+    // On a page as freshly loaded as the reading's above, so that the two compare.
+    load();
+    const auto unchanged = timeConvert(1);
+    ok = ok && unchanged;
+    if (unchanged) unchangedMs.push_back(*unchanged);
+
     load();
     const auto timed = timeConvert(0);
     ok = ok && timed.has_value();
@@ -266,10 +272,8 @@ int main(int argc, char** argv) {
         ok = false;
       }
     }
-    const auto unchanged = timeConvert(1);
     const auto empty = timeConvert(2);
-    ok = ok && unchanged && empty;
-    if (unchanged) unchangedMs.push_back(*unchanged);
+    ok = ok && empty;
     if (empty) emptyMs.push_back(*empty);
     const auto every = timeConvert(3);
     ok = ok && every;

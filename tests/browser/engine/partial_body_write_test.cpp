@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,103 @@ TEST(PlanPartialBodyWriteTest, GivesUpPastTheMostRunsItWritesOneByOne) {
   EXPECT_EQ(Splice(read, *plan), converted);
   converted.replace(converted.size() - 5, 1, u"c");  // one run more
   EXPECT_FALSE(PlanPartialBodyWrite(read, converted));
+}
+
+// Serialised bodies of random shape, converted by random pairs: whatever plan comes out must
+// rebuild the converted HTML exactly from the read one, its runs in order and apart, each
+// inside the content of its parent.
+class RandomBody {
+ public:
+  explicit RandomBody(std::uint32_t seed) : random_(seed) {}
+
+  std::u16string Make(int depth = 0) {
+    std::u16string html;
+    const std::size_t items = Below(depth == 0 ? 12 : 5);
+    for (std::size_t i = 0; i < items; ++i) {
+      switch (Below(depth < 3 ? 8 : 4)) {
+        case 0:
+          html += u"ab";
+          break;
+        case 1:
+          html += u"c&amp;a\n";
+          break;
+        case 2:
+          html += Below(2) ? u"<br>" : u"<img alt=\"a<b>\">";
+          break;
+        case 3:
+          html += Below(2) ? u"<!--a<b-->" : u"<script>if (a<b) c()</script>";
+          break;
+        default: {
+          static constexpr const char16_t* kTags[] = {u"p", u"div", u"ul", u"b", u"template"};
+          const std::u16string tag = kTags[Below(5)];
+          html += u"<" + tag + (Below(2) ? u" class=\"a\">" : u">") + Make(depth + 1) + u"</" +
+                  tag + u">";
+        }
+      }
+    }
+    return html;
+  }
+
+  std::u16string Convert(std::u16string html) {
+    static constexpr const char16_t* kPairs[][2] = {
+        {u"a", u"x"},      {u"b", u"yy"},      {u"c", u""},        {u"ab", u"ba"}, {u"x", u"a"},
+        {u"class", u"id"}, {u"</b>", u"</i>"}, {u"p>", u"p><br>"}, {u"\n", u""}};
+    const std::size_t count = Below(3) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto& pair = kPairs[Below(std::size(kPairs))];
+      const std::u16string key = pair[0];
+      const std::u16string value = pair[1];
+      for (std::size_t at = html.find(key); at != std::u16string::npos;
+           at = html.find(key, at + value.size())) {
+        if (Below(3) == 0) continue;  // some occurrences only, so that a few pieces change
+        html.replace(at, key.size(), value);
+      }
+    }
+    return html;
+  }
+
+ private:
+  std::size_t Below(std::size_t bound) { return random_() % bound; }
+  std::mt19937 random_;
+};
+
+TEST(PlanPartialBodyWriteTest, AnyPlanRebuildsTheConvertedHtmlFromRunsInsideTheirParents) {
+  int planned = 0;
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    RandomBody random(seed);
+    const std::u16string read = random.Make();
+    const std::u16string converted = random.Convert(read);
+    const std::optional<PartialBodyWrite> plan = PlanPartialBodyWrite(read, converted);
+    if (!plan) continue;
+    ++planned;
+    const std::optional<SerializedBody> body = ParseSerializedBody(read);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(Splice(read, *plan), converted) << "seed " << seed;
+    std::optional<std::size_t> lastEnd;
+    for (const BodyEdit& edit : plan->edits) {
+      // In order, and never touching: a run joins its changed neighbours.
+      if (lastEnd) {
+        EXPECT_LT(*lastEnd, edit.readStart) << "seed " << seed;
+      }
+      lastEnd = edit.readEnd;
+      // The parent's content holds the run, and the parent has the elements the page checks.
+      std::size_t parent = SerializedElement::kNone;
+      for (const std::size_t index : plan->parents[edit.parent].path) {
+        parent = body->ChildrenOf(parent).at(index);
+      }
+      const std::vector<std::size_t> children = body->ChildrenOf(parent);
+      EXPECT_EQ(children.size(), plan->parents[edit.parent].elementCount) << "seed " << seed;
+      const std::size_t contentStart =
+          parent == SerializedElement::kNone ? 0 : body->elements[parent].contentStart;
+      const std::size_t contentEnd =
+          parent == SerializedElement::kNone ? read.size() : body->elements[parent].contentEnd;
+      EXPECT_LE(contentStart, edit.readStart) << "seed " << seed;
+      EXPECT_LE(edit.readEnd, contentEnd) << "seed " << seed;
+      EXPECT_LE(edit.toBoundary, children.size() + 1) << "seed " << seed;
+    }
+  }
+  // The cases are not all given up on.
+  EXPECT_GT(planned, 300);
 }
 
 }  // namespace
