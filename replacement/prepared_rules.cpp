@@ -53,22 +53,33 @@ const OnePassReplacer<Char>* PreparedRules<Char>::OnePassWhenFaster(
     std::basic_string_view<Char> text) const {
   if (!fewRulesInOnePass_) return nullptr;
   // Which is faster depends on how densely the keys occur and on what the values do to the
-  // text's length, so both are timed on a sample from the text's start; either gives the
-  // same result. A small text is not worth the sample.
-  constexpr std::size_t kSampleUnits = std::size_t{64} << 10;
-  if (text.size() < 4 * kSampleUnits) return nullptr;
+  // text's length, so both are timed on a sample from the text's start, the best of three
+  // tries each so that a moment's interruption does not decide; either gives the same
+  // result. A small text is not worth the sample.
+  constexpr std::size_t kSampleUnits = std::size_t{32} << 10;
+  constexpr int kTries = 3;
+  if (text.size() < 8 * kSampleUnits) return nullptr;
   using Clock = std::chrono::steady_clock;
-  std::basic_string<Char> bySearches(text.substr(0, kSampleUnits));
-  std::basic_string<Char> inOnePass(bySearches);
+  const std::basic_string_view<Char> sample = text.substr(0, kSampleUnits);
+  std::basic_string<Char> converted;
   std::basic_string<Char> spare;
-  const auto start = Clock::now();
-  for (const Rule<Char>& rule : rules_) {
-    if (!rule.from.empty()) ReplaceAll(bySearches, rule.from, rule.to, spare);
+  Clock::duration bySearches = Clock::duration::max();
+  Clock::duration inOnePass = Clock::duration::max();
+  for (int trial = 0; trial < kTries; ++trial) {
+    converted.assign(sample);
+    const auto start = Clock::now();
+    for (const Rule<Char>& rule : rules_) {
+      if (!rule.from.empty()) ReplaceAll(converted, rule.from, rule.to, spare);
+    }
+    const auto searched = Clock::now();
+    converted.assign(sample);
+    const auto copied = Clock::now();
+    fewRulesInOnePass_->Apply(converted);
+    const auto passed = Clock::now();
+    bySearches = std::min(bySearches, searched - start);
+    inOnePass = std::min(inOnePass, passed - copied);
   }
-  const auto searched = Clock::now();
-  fewRulesInOnePass_->Apply(inOnePass);
-  const auto passed = Clock::now();
-  return passed - searched < searched - start ? fewRulesInOnePass_.get() : nullptr;
+  return inOnePass < bySearches ? fewRulesInOnePass_.get() : nullptr;
 }
 
 template class PreparedRules<char>;
