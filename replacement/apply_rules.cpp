@@ -118,6 +118,12 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
       return true;
     }
   }
+  if (const OnePassReplacer<Char>* fewRules = prepared.OnePassWhenFaster(text)) {
+    if (!reporter.Report(0, total)) return false;
+    fewRules->Apply(text, counts != nullptr ? counts->data() : nullptr);
+    reporter.Finished(total);
+    return true;
+  }
   for (const auto& run : prepared.Runs()) {
     if (run.onePass) {
       if (!reporter.Report(run.range.begin, total)) return false;
@@ -144,7 +150,8 @@ const OnePassReplacer<Char>* WholeConversionInOnePass(const std::basic_string<Ch
     }
   }
   const auto& runs = prepared.Runs();
-  return runs.size() == 1 && runs.front().onePass ? runs.front().onePass.get() : nullptr;
+  if (runs.size() == 1 && runs.front().onePass) return runs.front().onePass.get();
+  return prepared.OnePassWhenFaster(text);
 }
 
 // True when every run can write its result over the text: one-pass runs and plain loops

@@ -226,6 +226,18 @@ std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
 }
 
 template <typename Char>
+std::size_t OnePassReplacer<Char>::CountOccurrences(View text) const {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (std::size_t rule = FindNext(text, at); rule != static_cast<std::size_t>(-1);
+       rule = FindNext(text, at)) {
+    ++count;
+    at += rules_[rule].from.size();
+  }
+  return count;
+}
+
+template <typename Char>
 void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
   if (valuesNeverLonger_) {
     text.resize(ApplyInPlace(text.data(), text.size(), counts));

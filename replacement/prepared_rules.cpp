@@ -1,5 +1,9 @@
 #include "replacement/prepared_rules.h"
 
+#include <chrono>
+
+#include "replacement/replace_all.h"
+
 namespace vornel::replacement {
 namespace {
 
@@ -38,6 +42,33 @@ PreparedRules<Char>::PreparedRules(std::span<const Rule<Char>> rules, const Engi
     }
     runs_.push_back(std::move(run));
   }
+  if (options.onePassRuns && plan.size() == 1 && !plan.front().onePass && rules.size() >= 2 &&
+      rules.size() <= kMaximumPlainLoopRules && FormOneRun(rules)) {
+    fewRulesInOnePass_ = std::make_unique<OnePassReplacer<Char>>(rules);
+  }
+}
+
+template <typename Char>
+const OnePassReplacer<Char>* PreparedRules<Char>::OnePassWhenFaster(
+    std::basic_string_view<Char> text) const {
+  if (!fewRulesInOnePass_) return nullptr;
+  // Which is faster depends on how densely the keys occur and on what the values do to the
+  // text's length, so both are timed on a sample from the text's start; either gives the
+  // same result. A small text is not worth the sample.
+  constexpr std::size_t kSampleUnits = std::size_t{64} << 10;
+  if (text.size() < 4 * kSampleUnits) return nullptr;
+  using Clock = std::chrono::steady_clock;
+  std::basic_string<Char> bySearches(text.substr(0, kSampleUnits));
+  std::basic_string<Char> inOnePass(bySearches);
+  std::basic_string<Char> spare;
+  const auto start = Clock::now();
+  for (const Rule<Char>& rule : rules_) {
+    if (!rule.from.empty()) ReplaceAll(bySearches, rule.from, rule.to, spare);
+  }
+  const auto searched = Clock::now();
+  fewRulesInOnePass_->Apply(inOnePass);
+  const auto passed = Clock::now();
+  return passed - searched < searched - start ? fewRulesInOnePass_.get() : nullptr;
 }
 
 template class PreparedRules<char>;

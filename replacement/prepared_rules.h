@@ -37,6 +37,10 @@ class PreparedRules {
   // It gives the same text as the runs, but no count per rule.
   const ComposedCharacterRules<Char>* Composed() const { return composed_.get(); }
   const std::vector<Run>& Runs() const { return runs_; }
+  // For a list of a few rules that form one run but are too few to be planned as one (see
+  // PlanRuleSegments): the one-pass replacer of them all when it converts text faster than a
+  // search per rule does (a text dense with their keys), as timed on a sample; null otherwise.
+  const OnePassReplacer<Char>* OnePassWhenFaster(std::basic_string_view<Char> text) const;
   // True when no key holds a line feed, so that a text can be cut after any line feed.
   bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
 
@@ -44,6 +48,7 @@ class PreparedRules {
   std::span<const Rule<Char>> rules_;
   std::vector<Run> runs_;
   std::unique_ptr<ComposedCharacterRules<Char>> composed_;
+  std::unique_ptr<OnePassReplacer<Char>> fewRulesInOnePass_;
   bool keysHoldNoLineFeed_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/grow_for_overwrite.h"
 #include "common/memory_prefault.h"
 #include "replacement/substring_search.h"
 
@@ -13,30 +14,34 @@ std::size_t ReplaceAllInto(std::basic_string_view<Char> source, std::basic_strin
   constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
   std::size_t at = FindUnits(source, from, 0);
   if (at == kNone) return 0;
-  // The result's size: known at once when values do not grow the text, else counted first.
-  std::size_t size = source.size();
-  if (to.size() > from.size()) {
-    std::size_t occurrences = 0;
-    for (std::size_t next = at; next != kNone; next = FindUnits(source, from, next + from.size())) {
-      ++occurrences;
-    }
-    size += occurrences * (to.size() - from.size());
-  }
+  // Sized for the text, or a quarter more when values grow it, and grown on the way at the
+  // rate the values have grown it so far: cheaper than a second search to count them.
+  std::size_t size = source.size() + (to.size() > from.size() ? source.size() / 4 + 16 : 0);
   if (result.capacity() < size) {
     std::basic_string<Char>().swap(result);
     result.reserve(size);
-    PrefaultForWriting(result.data(), result.capacity() * sizeof(Char));
+    PrefaultForWriting(result.data(), std::min(result.capacity(), source.size()) * sizeof(Char));
   }
-  result.resize(size);
+  GrowForOverwrite(result, size);
   Char* out = result.data();
   std::size_t copied = 0;
   std::size_t count = 0;
+  const auto roomFor = [&](std::size_t units) {
+    const std::size_t written = static_cast<std::size_t>(out - result.data());
+    if (result.size() - written >= units) return;
+    const double rate = static_cast<double>(written + units) / static_cast<double>(copied + 1);
+    const auto rest = static_cast<std::size_t>(static_cast<double>(source.size() - copied) * rate);
+    result.resize(written + units + rest + rest / 16 + 4096);
+    out = result.data() + written;
+  };
   for (; at != kNone; at = FindUnits(source, from, copied)) {
+    roomFor(at - copied + to.size());
     out = std::copy(source.data() + copied, source.data() + at, out);
     out = std::copy(to.begin(), to.end(), out);
     copied = at + from.size();
     ++count;
   }
+  roomFor(source.size() - copied);
   out = std::copy(source.data() + copied, source.data() + source.size(), out);
   result.resize(static_cast<std::size_t>(out - result.data()));
   return count;

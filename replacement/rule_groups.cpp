@@ -207,7 +207,19 @@ std::vector<RuleSegment> PlanRuleSegments(std::span<const Rule<Char>> rules) {
   return plan;
 }
 
+template <typename Char>
+bool FormOneRun(std::span<const Rule<Char>> rules) {
+  RunBuilder<Char> builder(rules);
+  builder.Start(0);
+  for (std::size_t rule = 0; rule < rules.size(); ++rule) {
+    if (!builder.TryAdd(rule) || builder.OverBudget()) return false;
+  }
+  return true;
+}
+
 template std::vector<RuleSegment> PlanRuleSegments<char>(std::span<const Rule<char>>);
+template bool FormOneRun<char>(std::span<const Rule<char>>);
+template bool FormOneRun<char16_t>(std::span<const Rule<char16_t>>);
 template std::vector<RuleSegment> PlanRuleSegments<char16_t>(std::span<const Rule<char16_t>>);
 template bool CanOverlap<char>(std::string_view, std::string_view);
 template bool CanOverlap<char16_t>(std::u16string_view, std::u16string_view);

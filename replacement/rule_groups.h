@@ -29,6 +29,11 @@ struct RuleSegment {
 template <typename Char>
 std::vector<RuleSegment> PlanRuleSegments(std::span<const Rule<Char>> rules);
 
+// True when all the rules, however few, form one run that can be applied in one pass (see
+// RuleSegment::onePass). Example: (な, にゃ), (。, にゃん。) do; (a, b), (b, c) do not.
+template <typename Char>
+bool FormOneRun(std::span<const Rule<Char>> rules);
+
 // True when key can occur where it shares a unit with an inserted value in any text, or for
 // an empty value, where it runs across the place the value was inserted.
 // Example: CanOverlap("ab", "xa") and CanOverlap("b", "abc") are true; CanOverlap("ab", "ba")
@@ -39,6 +44,8 @@ bool CanOverlap(std::basic_string_view<Char> key, std::basic_string_view<Char> v
 extern template std::vector<RuleSegment> PlanRuleSegments<char>(std::span<const Rule<char>>);
 extern template std::vector<RuleSegment> PlanRuleSegments<char16_t>(
     std::span<const Rule<char16_t>>);
+extern template bool FormOneRun<char>(std::span<const Rule<char>>);
+extern template bool FormOneRun<char16_t>(std::span<const Rule<char16_t>>);
 extern template bool CanOverlap<char>(std::string_view, std::string_view);
 extern template bool CanOverlap<char16_t>(std::u16string_view, std::u16string_view);
 

@@ -28,6 +28,10 @@ TEST(ReplaceAllTest, TakesEachOccurrenceOnceLeftmostFirst) {
     EXPECT_EQ(ReplaceAll<char>(text, c.from, c.to, spare), c.count) << c.text << " " << c.from;
     EXPECT_EQ(text, c.expected) << c.text << " " << c.from;
   }
+  // Values that grow the text far past the first guess of its size.
+  std::string grown;
+  EXPECT_EQ(ReplaceAllInto<char>(std::string(1000, 'a') + "z", "a", "bbbbb", grown), 1000u);
+  EXPECT_EQ(grown, std::string(5000, 'b') + "z");
   std::u16string text = u"ねこねこ";
   std::u16string spare16;
   EXPECT_EQ(ReplaceAll<char16_t>(text, u"こ", u"コー", spare16), 2u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +243,44 @@ void CheckCharacterKeyedRuns(unsigned seed) {
 
 TEST(PlanRuleSegmentsTest, CharacterKeyedRunsMatchTheReference) {
   CheckCharacterKeyedRuns(33);
+}
+
+// A few rules that form one run, too few to be planned as one, are applied in one pass when
+// that is faster on the text (timed on a sample): either way, the plain loop's result.
+TEST(PlanRuleSegmentsTest, FewRulesOfOneRunMatchTheReferenceOnLargeTexts) {
+  const TestPairs<char> cat = {
+      {"な", "にゃ"}, {"ナ", "ニャ"}, {"。", "にゃん。"}, {"！", "にゃ！"}};
+  const TestPairs<char> shrinking = {
+      {"&quot;", "\""}, {"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}};
+  EXPECT_TRUE(FormOneRun<char>(RulesOf(cat)));
+  EXPECT_TRUE(FormOneRun<char>(RulesOf(shrinking)));
+  EXPECT_FALSE(FormOneRun<char>(RulesOf(TestPairs<char>{{"a", "b"}, {"b", "c"}})));
+  EXPECT_FALSE(FormOneRun<char>(RulesOf(TestPairs<char>{{"ab", "x"}, {"bc", "y"}})));
+  std::mt19937 random(41);
+  for (const TestPairs<char>& pairs : {cat, shrinking}) {
+    // Keys and little else (where one pass wins), then keys among stray bytes and filler.
+    std::vector<std::string> dense = {"\n", "&"};
+    for (const auto& pair : pairs) dense.push_back(pair.first);
+    const std::vector<std::string> sparse = {"か", "\xE3\x81", "a", "&", "z", "z", "z", "z"};
+    for (const bool isDense : {true, false}) {
+      std::string text;
+      while (text.size() < (std::size_t{600} << 10)) {
+        const bool key = isDense || random() % 10 == 0;
+        text += key ? dense[random() % dense.size()] : sparse[random() % sparse.size()];
+      }
+      const auto rules = RulesOf(pairs);
+      const auto expected = ReferenceApply<char>(text, pairs);
+      const std::vector<std::size_t> expectedCounts = ReferenceCounts<char>(text, pairs);
+      for (EngineOptions options : {EngineOptions{}, EngineOptions{0, true, SIZE_MAX}}) {
+        std::string converted = text;
+        std::vector<std::size_t> counts;
+        options.replacementCounts = &counts;
+        ApplyRules<char>(converted, rules, nullptr, options);
+        ASSERT_EQ(converted, expected) << (isDense ? "dense" : "sparse");
+        ASSERT_EQ(counts, expectedCounts) << (isDense ? "dense" : "sparse");
+      }
+    }
+  }
 }
 
 TEST(PlanRuleSegmentsTest, OnePassRunsMatchTheReference) {
