@@ -133,7 +133,8 @@ class Planner {
              std::size_t readPieceEnd, std::size_t convertedPieceStart,
              std::size_t convertedPieceEnd) {
     const SerializedElement& e = body_.elements[element];
-    if (e.firstChild == SerializedElement::kNone || read_.substr(e.start + 1, 9) == u"template>" ||
+    if (path.size() == kMaxPartialDepth || e.firstChild == SerializedElement::kNone ||
+        read_.substr(e.start + 1, 9) == u"template>" ||
         read_.substr(e.start + 1, 9) == u"template ") {
       return false;
     }

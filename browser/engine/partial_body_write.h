@@ -72,6 +72,9 @@ struct PartialBodyWrite {
 // At most this many runs are written one by one: each costs the page a parse and a few node
 // moves of its own, and a whole write is cheaper than very many of them.
 inline constexpr std::size_t kMaxPartialEdits = 2000;
+// Runs are looked for at most this many elements deep; deeper, a changed element is a run.
+// (A script can nest elements without end; planning must not run out of stack on them.)
+inline constexpr std::size_t kMaxPartialDepth = 64;
 
 // How to write converted in place of read (the body's HTML as read, and as converted) by
 // replacing only the runs of nodes whose HTML changed; nothing when the whole body should be

@@ -190,6 +190,22 @@ TEST(PlanPartialBodyWriteTest, GivesUpPastTheMostRunsItWritesOneByOne) {
   EXPECT_FALSE(PlanPartialBodyWrite(read, converted));
 }
 
+TEST(PlanPartialBodyWriteTest, LooksForRunsOnlySoManyElementsDeep) {
+  std::u16string read;
+  std::u16string converted;
+  for (int i = 0; i < 100000; ++i) read += u"<b>";
+  read += u"a";
+  for (int i = 0; i < 100000; ++i) read += u"</b>";
+  read += std::u16string(1500000, u'x');
+  converted = read;
+  converted[300000] = u'c';
+  const std::optional<PartialBodyWrite> plan = PlanPartialBodyWrite(read, converted);
+  ASSERT_TRUE(plan);
+  ASSERT_EQ(plan->edits.size(), 1u);
+  EXPECT_EQ(plan->parents[plan->edits[0].parent].path.size(), kMaxPartialDepth);
+  EXPECT_EQ(Splice(read, *plan), converted);
+}
+
 // Serialised bodies of random shape, converted by random pairs: whatever plan comes out must
 // rebuild the converted HTML exactly from the read one, its runs in order and apart, each
 // inside the content of its parent.
