@@ -144,6 +144,7 @@ struct FileReplacement::Target {
   std::filesystem::path target;                 // the file the links lead to
   std::unique_ptr<InterruptCleanup> temporary;  // for a regular file
   int inPlace = -1;                             // for anything else
+  off_t written = 0;                            // bytes written to the temporary file
   ~Target() {
     if (inPlace >= 0) ::close(inPlace);
   }
@@ -171,6 +172,16 @@ FileReplacement::~FileReplacement() = default;
 
 void FileReplacement::Write(std::string_view bytes) {
   WriteAllTo(target_->fd(), bytes, target_->name);
+  if (!target_->temporary) return;
+  // The disk starts on each large piece at once, so that the sync before the rename waits
+  // for the last piece only instead of the whole file. Only a hint: its failure changes
+  // nothing, as the sync reports any error.
+  constexpr std::size_t kWorthStarting = std::size_t{1} << 20;
+  if (bytes.size() >= kWorthStarting) {
+    ::sync_file_range(target_->fd(), target_->written, static_cast<off_t>(bytes.size()),
+                      SYNC_FILE_RANGE_WRITE);
+  }
+  target_->written += static_cast<off_t>(bytes.size());
 }
 
 void FileReplacement::Commit() {
