@@ -395,12 +395,14 @@ def main():
         return min(peers) / case.cpu["vornel"] if peers else None
 
     extra_targets = {}
-    if large is not None and cases[0].name.startswith("8 MB text, 5000"):
+    if large in cases and cases[0].name.startswith("8 MB text, 5000"):
         growth = large.cpu["vornel"] / cases[0].cpu["vornel"]
         extra_targets[large] = (f"64 MB / 8 MB processor time = {growth:.1f} <= 8.5",
                                 growth <= 8.5)
-    plain, counted = cases[0], cases[1]
-    if plain.name.startswith("8 MB text, 5000") and counted.name.endswith("--stats"):
+    # --only may have left fewer cases than these comparisons need.
+    plain, counted = (cases + [None, None])[:2]
+    if (counted is not None and plain.name.startswith("8 MB text, 5000")
+            and counted.name.endswith("--stats")):
         extra = counted.cpu["vornel"] / plain.cpu["vornel"]
         extra_targets[counted] = (f"--stats / plain processor time = {extra:.2f} <= 1.05",
                                   extra <= 1.05)

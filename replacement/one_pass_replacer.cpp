@@ -67,6 +67,19 @@ OnePassReplacer<Char>::OnePassReplacer(std::span<const Rule<Char>> rules)
 
 namespace {
 
+// Copies count units from `from` to `to`, front to back, which is also right when `to` lies
+// before `from` in the same buffer. The pieces between keys and the values are mostly a few
+// units long, where a call to the library's copy costs more than the copy.
+template <typename Char>
+inline Char* CopyForward(const Char* from, std::size_t count, Char* to) {
+  if (count > 16) {
+    std::memmove(to, from, count * sizeof(Char));
+    return to + count;
+  }
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  return to + count;
+}
+
 // The UTF-8 character at text[at] as a code point below U+10000 with its length, or length
 // 0 when the bytes there are not such a character (an ASCII byte, a stray byte, a character
 // of four bytes, a malformed sequence).
@@ -127,11 +140,13 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
     }
   }
   byCharacter_.assign(std::size_t{1} << 16, kNoKey);
+  startsKey_.assign((std::size_t{1} << 16) / 64, 0);
   for (std::size_t r = 0; r < rules_.size(); ++r) {
     const View key = rules_[r].from;
     if (key.empty()) continue;
     const LeadingCharacter first = CharacterAt(key.data(), key.size());
     if (first.length == 0) continue;  // four bytes: the lead byte goes to the probe
+    startsKey_[first.code / 64] |= std::uint64_t{1} << (first.code % 64);
     std::uint32_t& entry = byCharacter_[first.code];
     entry =
         entry == kNoKey && key.size() == first.length ? static_cast<std::uint32_t>(r + 1) : kProbe;
@@ -139,40 +154,50 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
 }
 
 template <typename Char>
-std::size_t OnePassReplacer<Char>::FindNext(View text, std::size_t& at) const {
+std::size_t OnePassReplacer<Char>::FindNext(View text, std::size_t& position) const {
   constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
   const std::size_t size = text.size();
+  // The place and the table in locals, which the compiler keeps in registers: through the
+  // reference and the member they would be stored and loaded again at every character.
+  std::size_t at = position;
+  std::size_t rule = kNoRule;
   if (byCharacter_.empty()) {
     for (; at < size; ++at) {
-      if (!MayStart(text[at])) continue;
-      const std::size_t rule = MatchAt(text, at);
-      if (rule != kNoRule) return rule;
+      if (MayStart(text[at]) && (rule = MatchAt(text, at)) != kNoRule) break;
     }
-    return kNoRule;
+    position = at;
+    return rule;
   }
+  const std::uint32_t* const table = byCharacter_.data();
+  const std::uint64_t* const keyCharacters = startsKey_.data();
+  const Char* const units = text.data();
   while (at < size) {
-    const LeadingCharacter character = CharacterAt(text.data() + at, size - at);
+    const LeadingCharacter character = CharacterAt(units + at, size - at);
     if (character.length == 0) {
       // Not a character the table holds: the probe decides, one unit at a time.
-      if (MayStart(text[at])) {
-        const std::size_t rule = MatchAt(text, at);
-        if (rule != kNoRule) return rule;
-      }
+      if (MayStart(units[at]) && (rule = MatchAt(text, at)) != kNoRule) break;
       ++at;
       continue;
     }
-    const std::uint32_t entry = byCharacter_[character.code];
+    // Most characters start no key: a bit says so from the first-level cache, where the
+    // table's own entries, a quarter megabyte, would come from further away.
+    if (((keyCharacters[character.code / 64] >> (character.code % 64)) & 1) == 0) {
+      at += character.length;
+      continue;
+    }
+    const std::uint32_t entry = table[character.code];
     if (entry == kNoKey) {
       at += character.length;
     } else if (entry != kProbe) {
-      return entry - 1;
+      rule = entry - 1;
+      break;
     } else {
-      const std::size_t rule = MatchAt(text, at);
-      if (rule != kNoRule) return rule;
+      if ((rule = MatchAt(text, at)) != kNoRule) break;
       at += character.length;
     }
   }
-  return kNoRule;
+  position = at;
+  return rule;
 }
 
 template <typename Char>
@@ -211,10 +236,10 @@ std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
   Char* out = data + at;
   std::size_t copied = at;
   while (rule != kNoRule) {
-    if (out != data + copied) std::copy(data + copied, data + at, out);  // moves left
+    if (out != data + copied) CopyForward(data + copied, at - copied, out);  // moves left
     out += at - copied;
     const View value = rules_[rule].to;
-    out = std::copy(value.begin(), value.end(), out);
+    out = CopyForward(value.data(), value.size(), out);
     if (counts != nullptr) ++counts[rule];
     at += rules_[rule].from.size();
     copied = at;
@@ -275,7 +300,7 @@ bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* co
       out = result.data() + written;
       end = result.data() + result.size();
     }
-    std::copy_n(units, count, out);
+    CopyForward(units, count, out);
     out += count;
   };
   std::size_t copied = 0;

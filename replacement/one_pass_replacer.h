@@ -71,7 +71,7 @@ class OnePassReplacer {
   std::size_t MatchAt(View text, std::size_t at) const;
   // The first rule whose key occurs at or after `at`, which is moved to where it occurs (to
   // the text's end when none does); npos when none does.
-  std::size_t FindNext(View text, std::size_t& at) const;
+  std::size_t FindNext(View text, std::size_t& position) const;
   void BuildCharacterTable();
 
   // byCharacter_ entries: no key starts with the character; or several keys do, or a longer
@@ -91,6 +91,7 @@ class OnePassReplacer {
   // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit): which key starts
   // with it. Empty when a key is not UTF-8, and the probe alone finds keys.
   std::vector<std::uint32_t> byCharacter_;
+  std::vector<std::uint64_t> startsKey_;  // a bit per character of byCharacter_ not kNoKey
 };
 
 extern template class OnePassReplacer<char>;
