@@ -238,6 +238,9 @@ void ApplyHalvesOnTwoThreads(std::basic_string<Char>& text, std::size_t cut, boo
     if (inPlace) {
       firstLength = convertInPlace(text.data(), cut, wantedCounts);
     } else {
+      // Room for the second half's result too, so that it is appended where it is instead of
+      // both being copied into a new buffer: memory reserved but never written costs nothing.
+      first.reserve(2 * whole.size() + 64);
       firstChanged = convertTo(whole.substr(0, cut), first, wantedCounts);
     }
   } catch (...) {
