@@ -32,8 +32,9 @@ namespace {
 
 // A text is converted in pieces that end after a line feed when the dictionaries allow it:
 // memory then stays bounded on any input, and output can begin before the input has ended.
-// The first piece may be larger, so that the usual file is converted whole in one piece;
-// each piece is large enough for both cores to share its work.
+// The first piece may be larger, so that the usual file is converted whole in one piece
+// (unless a dictionary is applied over chunks, whose copies of the changed chunks grow with
+// the piece); each piece is large enough for both cores to share its work.
 constexpr std::size_t kFirstPieceBytes = std::size_t{12} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
 // Bytes of a legacy code page are decoded into a larger text while both are held: their
@@ -59,7 +60,8 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
   platform::StreamDecoder decoder(encoding);
   const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
   const bool legacy = encoding.codePage != platform::CodePage::Utf8;
-  const std::size_t firstPieceBytes = legacy ? kLegacyPieceBytes : kFirstPieceBytes;
+  const std::size_t firstPieceBytes =
+      legacy ? kLegacyPieceBytes : (chain.RewritesChunks() ? kPieceBytes : kFirstPieceBytes);
   const std::size_t pieceBytes = legacy ? kLegacyPieceBytes : kPieceBytes;
   std::string pending;
   pending.reserve(std::min(sizeHint, firstPieceBytes) + 1);
@@ -222,16 +224,19 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
         }
         link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
         keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
+        rewritesChunks_ = rewritesChunks_ || link.prepared->RewritesChunks();
       } else {
         link.browserPrepared =
             std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
         keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
+        rewritesChunks_ = rewritesChunks_ || link.browserPrepared->RewritesChunks();
       }
     } else {
       converter::LoadDictionary(link.pairs, link.path, encoding, link.pairLineNumbers);
       link.rules = RulesInOrder(link.pairs, link.order);
       link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
       keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
+      rewritesChunks_ = rewritesChunks_ || link.prepared->RewritesChunks();
     }
   }
 }

@@ -60,6 +60,9 @@ class DictionaryChain {
   // True when no key of any dictionary holds a line feed: a text can then be converted in
   // pieces cut after line feeds, with the same result as converted whole.
   bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
+  // True when some dictionary is applied rule by rule over chunks of the text, which holds
+  // copies of the chunks it changes: such a text is better converted in smaller pieces.
+  bool RewritesChunks() const { return rewritesChunks_; }
 
   // The statistics lines for --stats: for each pair that replaced anything,
   // "FILE:LINE: KEY -> VALUE: COUNT", then the total (in the process's language).
@@ -71,6 +74,7 @@ class DictionaryChain {
   platform::TextEncoding encoding_;
   bool counting_;
   bool keysHoldNoLineFeed_ = true;
+  bool rewritesChunks_ = false;
 };
 
 // Loads the dictionaries, then reads each input file (standard input when there are none, or

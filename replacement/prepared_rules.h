@@ -41,6 +41,13 @@ class PreparedRules {
   // PlanRuleSegments): the one-pass replacer of them all when it converts text faster than a
   // search per rule does (a text dense with their keys), as timed on a sample; null otherwise.
   const OnePassReplacer<Char>* OnePassWhenFaster(std::basic_string_view<Char> text) const;
+  // True when some run is applied rule by rule over chunks of the text (see RuleApplier).
+  bool RewritesChunks() const {
+    for (const Run& run : runs_) {
+      if (run.index) return true;
+    }
+    return false;
+  }
   // True when no key holds a line feed, so that a text can be cut after any line feed.
   bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
 
