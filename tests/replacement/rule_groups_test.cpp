@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,32 @@ std::vector<Rule<Char>> RulesOf(const TestPairs<Char>& pairs) {
   std::vector<Rule<Char>> rules;
   for (const auto& [from, to] : pairs) rules.push_back({from, to});
   return rules;
+}
+
+// Converts text by the pairs under each option set, without and with counting each rule's
+// replacements, and checks the text and the counts against the plain loop's. False at the
+// first difference (reported as a failure), so that a random test can stop there.
+template <typename Char>
+bool MatchesThePlainLoop(const std::basic_string<Char>& text, const TestPairs<Char>& pairs,
+                         std::initializer_list<EngineOptions> optionSets, const std::string& what) {
+  const auto rules = RulesOf(pairs);
+  const auto expected = ReferenceApply<Char>(text, pairs);
+  const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, pairs);
+  for (EngineOptions options : optionSets) {
+    std::basic_string<Char> converted = text;
+    ApplyRules<Char>(converted, rules, nullptr, options);
+    EXPECT_EQ(converted, expected) << what << ", cut above " << options.splitAboveUnits;
+    if (converted != expected) return false;
+    // Each rule of a run counts what it would have replaced on its own.
+    std::vector<std::size_t> counts;
+    options.replacementCounts = &counts;
+    converted = text;
+    ApplyRules<Char>(converted, rules, nullptr, options);
+    EXPECT_EQ(converted, expected) << what << ", counted";
+    EXPECT_EQ(counts, expectedCounts) << what;
+    if (converted != expected || counts != expectedCounts) return false;
+  }
+  return true;
 }
 
 TEST(CanOverlapTest, EveryShiftThatSharesAUnit) {
@@ -171,20 +198,9 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
       onePassPlans += segment.onePass ? 1 : 0;
       inPlacePlans += segment.onePass && neverLonger ? 1 : 0;
     }
-    const auto expected = ReferenceApply<Char>(text, pairs);
-    const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, pairs);
-    for (EngineOptions options : {EngineOptions{}, EngineOptions{2, true, 2}}) {
-      std::basic_string<Char> converted = text;
-      ApplyRules<Char>(converted, rules, nullptr, options);
-      ASSERT_EQ(converted, expected)
-          << "round " << round << ", cut above " << options.splitAboveUnits;
-      // Each rule of a run counts what it would have replaced on its own.
-      std::vector<std::size_t> counts;
-      options.replacementCounts = &counts;
-      converted = text;
-      ApplyRules<Char>(converted, rules, nullptr, options);
-      ASSERT_EQ(converted, expected) << "round " << round << ", counted";
-      ASSERT_EQ(counts, expectedCounts) << "round " << round;
+    if (!MatchesThePlainLoop<Char>(text, pairs, {EngineOptions{}, EngineOptions{2, true, 2}},
+                                   "round " + std::to_string(round))) {
+      return;
     }
   }
   // The random keys overlap often enough that many plans have no run, but not all.
@@ -224,18 +240,9 @@ void CheckCharacterKeyedRuns(unsigned seed) {
     for (const RuleSegment& segment : PlanRuleSegments<char>(rules)) {
       onePassPlans += segment.onePass ? 1 : 0;
     }
-    const auto expected = ReferenceApply<char>(text, pairs);
-    const std::vector<std::size_t> expectedCounts = ReferenceCounts<char>(text, pairs);
-    for (EngineOptions options : {EngineOptions{}, EngineOptions{2, true, 2}}) {
-      std::string converted = text;
-      ApplyRules<char>(converted, rules, nullptr, options);
-      ASSERT_EQ(converted, expected) << "round " << round;
-      std::vector<std::size_t> counts;
-      options.replacementCounts = &counts;
-      converted = text;
-      ApplyRules<char>(converted, rules, nullptr, options);
-      ASSERT_EQ(converted, expected) << "round " << round << ", counted";
-      ASSERT_EQ(counts, expectedCounts) << "round " << round;
+    if (!MatchesThePlainLoop<char>(text, pairs, {EngineOptions{}, EngineOptions{2, true, 2}},
+                                   "round " + std::to_string(round))) {
+      return;
     }
   }
   EXPECT_GT(onePassPlans, 50);
@@ -268,17 +275,8 @@ TEST(PlanRuleSegmentsTest, FewRulesOfOneRunMatchTheReferenceOnLargeTexts) {
         const bool key = isDense || random() % 10 == 0;
         text += key ? dense[random() % dense.size()] : sparse[random() % sparse.size()];
       }
-      const auto rules = RulesOf(pairs);
-      const auto expected = ReferenceApply<char>(text, pairs);
-      const std::vector<std::size_t> expectedCounts = ReferenceCounts<char>(text, pairs);
-      for (EngineOptions options : {EngineOptions{}, EngineOptions{0, true, SIZE_MAX}}) {
-        std::string converted = text;
-        std::vector<std::size_t> counts;
-        options.replacementCounts = &counts;
-        ApplyRules<char>(converted, rules, nullptr, options);
-        ASSERT_EQ(converted, expected) << (isDense ? "dense" : "sparse");
-        ASSERT_EQ(counts, expectedCounts) << (isDense ? "dense" : "sparse");
-      }
+      MatchesThePlainLoop<char>(text, pairs, {EngineOptions{}, EngineOptions{0, true, SIZE_MAX}},
+                                isDense ? "dense" : "sparse");
     }
   }
 }
