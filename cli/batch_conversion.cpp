@@ -156,22 +156,17 @@ std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pai
   return {};
 }
 
-// True when no key or value holds a lone surrogate.
-bool WellFormed(const std::vector<replacement::Rule<char16_t>>& rules) {
-  const auto wellFormed = [](std::u16string_view units) {
-    for (std::size_t i = 0; i < units.size(); ++i) {
-      const char16_t unit = units[i];
-      if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-      if (unit >= 0xD800 && unit <= 0xDBFF) {
-        if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
-        ++i;
-      }
+// The keys and values in UTF-8, two strings a rule, or false when one of them holds a lone
+// surrogate, which UTF-8 cannot hold (the conversion then reads back otherwise).
+bool RulesInUtf8(const std::vector<replacement::Rule<char16_t>>& rules,
+                 std::vector<std::string>& utf8) {
+  for (const auto& rule : rules) {
+    for (const std::u16string_view units : {rule.from, rule.to}) {
+      utf8.push_back(platform::Utf16ToUtf8(units));
+      if (platform::Utf8ToUtf16(utf8.back()) != units) return false;
     }
-    return true;
-  };
-  return std::all_of(rules.begin(), rules.end(), [&](const auto& rule) {
-    return wellFormed(rule.from) && wellFormed(rule.to);
-  });
+  }
+  return true;
 }
 
 // Which pair rule n of an order applies: the reverse order takes the last pair first.
@@ -212,31 +207,31 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
         throw BrowserDictionaryError(failure->reason);
       }
       link.browserRuleList = browser::RulesOf(link.browserPairs);
-      if (WellFormed(link.browserRuleList)) {
+      if (RulesInUtf8(link.browserRuleList, link.browserUtf8)) {
         // On well-formed text, pairs of well-formed UTF-16 match the same characters as their
         // UTF-8 forms do, so the text is converted as it is, without a round trip to UTF-16.
-        for (const auto& rule : link.browserRuleList) {
-          link.browserUtf8.push_back(platform::Utf16ToUtf8(rule.from));
-          link.browserUtf8.push_back(platform::Utf16ToUtf8(rule.to));
-        }
         for (std::size_t k = 0; k < link.browserUtf8.size(); k += 2) {
           link.rules.push_back({link.browserUtf8[k], link.browserUtf8[k + 1]});
         }
         link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
-        keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
-        rewritesChunks_ = rewritesChunks_ || link.prepared->RewritesChunks();
       } else {
+        link.browserUtf8.clear();
         link.browserPrepared =
             std::make_unique<replacement::PreparedRules<char16_t>>(link.browserRuleList);
-        keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.browserPrepared->KeysHoldNoLineFeed();
-        rewritesChunks_ = rewritesChunks_ || link.browserPrepared->RewritesChunks();
       }
     } else {
       converter::LoadDictionary(link.pairs, link.path, encoding, link.pairLineNumbers);
       link.rules = RulesInOrder(link.pairs, link.order);
       link.prepared = std::make_unique<replacement::PreparedRules<char>>(link.rules);
-      keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && link.prepared->KeysHoldNoLineFeed();
-      rewritesChunks_ = rewritesChunks_ || link.prepared->RewritesChunks();
+    }
+    const auto note = [&](const auto& prepared) {
+      keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && prepared.KeysHoldNoLineFeed();
+      rewritesChunks_ = rewritesChunks_ || prepared.RewritesChunks();
+    };
+    if (link.prepared) {
+      note(*link.prepared);
+    } else {
+      note(*link.browserPrepared);
     }
   }
 }

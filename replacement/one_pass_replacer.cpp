@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "common/memory_prefault.h"
+#include "replacement/result_writer.h"
 
 namespace vornel::replacement {
 
@@ -66,19 +66,6 @@ OnePassReplacer<Char>::OnePassReplacer(std::span<const Rule<Char>> rules)
 }
 
 namespace {
-
-// Copies count units from `from` to `to`, front to back, which is also right when `to` lies
-// before `from` in the same buffer. The pieces between keys and the values are mostly a few
-// units long, where a call to the library's copy costs more than the copy.
-template <typename Char>
-inline Char* CopyForward(const Char* from, std::size_t count, Char* to) {
-  if (count > 16) {
-    std::memmove(to, from, count * sizeof(Char));
-    return to + count;
-  }
-  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
-  return to + count;
-}
 
 // The UTF-8 character at text[at] as a code point below U+10000 with its length, or length
 // 0 when the bytes there are not such a character (an ASCII byte, a stray byte, a character
@@ -251,18 +238,6 @@ std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
 }
 
 template <typename Char>
-std::size_t OnePassReplacer<Char>::CountOccurrences(View text) const {
-  std::size_t count = 0;
-  std::size_t at = 0;
-  for (std::size_t rule = FindNext(text, at); rule != static_cast<std::size_t>(-1);
-       rule = FindNext(text, at)) {
-    ++count;
-    at += rules_[rule].from.size();
-  }
-  return count;
-}
-
-template <typename Char>
 void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
   if (valuesNeverLonger_) {
     text.resize(ApplyInPlace(text.data(), text.size(), counts));
@@ -280,41 +255,20 @@ bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* co
   std::size_t at = 0;
   std::size_t rule = FindNext(source, at);
   if (rule == kNoRule) return false;
-  // The result is written through a pointer into a buffer made ready at once: short appends
-  // one after another cost more than the search.
-  // Only the part in use is ever written to: memory reserved but never touched costs nothing.
-  result.clear();
-  result.reserve(std::max(reserveUnits, source.size() + source.size() / 4 + 16));
-  PrefaultForWriting(result.data(), std::min(result.capacity(), source.size()) * sizeof(Char));
-  result.resize(source.size() + 16);
-  Char* out = result.data();
-  Char* end = result.data() + result.size();
-  const auto put = [&](const Char* units, std::size_t count) {
-    if (static_cast<std::size_t>(end - out) < count) {
-      // Grown to what the rest will likely need at the rate the values grew the text so far,
-      // rather than doubled: a doubled buffer can hold twice the result.
-      const std::size_t written = static_cast<std::size_t>(out - result.data());
-      const double rate = static_cast<double>(written + count) / static_cast<double>(at + 1);
-      const auto rest = static_cast<std::size_t>(static_cast<double>(source.size() - at) * rate);
-      result.resize(written + count + rest + rest / 16 + 4096);
-      out = result.data() + written;
-      end = result.data() + result.size();
-    }
-    CopyForward(units, count, out);
-    out += count;
-  };
+  ResultWriter<Char> out(result, source.size(), source.size() + 16,
+                         std::max(reserveUnits, source.size() + source.size() / 4 + 16));
   std::size_t copied = 0;
   while (rule != kNoRule) {
-    put(source.data() + copied, at - copied);
+    out.Put(source.data() + copied, at - copied, at);
     const View value = rules_[rule].to;
-    put(value.data(), value.size());
+    out.Put(value.data(), value.size(), at);
     if (counts != nullptr) ++counts[rule];
     at += rules_[rule].from.size();
     copied = at;
     rule = FindNext(source, at);
   }
-  put(source.data() + copied, source.size() - copied);
-  result.resize(static_cast<std::size_t>(out - result.data()));
+  out.Put(source.data() + copied, source.size() - copied, source.size());
+  out.Finish();
   return true;
 }
 

@@ -35,9 +35,6 @@ class OnePassReplacer {
   bool ApplyTo(View source, String& result, std::size_t* counts = nullptr,
                std::size_t reserveUnits = 0) const;
 
-  // How many keys a pass would replace in text (for a sample of a text).
-  std::size_t CountOccurrences(View text) const;
-
   // True when no value is longer than its key, so that the result is never longer than the
   // text at any point of the pass and can be written over the text itself.
   bool ValuesNeverLonger() const { return valuesNeverLonger_; }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "common/grow_for_overwrite.h"
-#include "common/memory_prefault.h"
+#include "replacement/result_writer.h"
 #include "replacement/substring_search.h"
 
 namespace vornel::replacement {
@@ -16,34 +15,18 @@ std::size_t ReplaceAllInto(std::basic_string_view<Char> source, std::basic_strin
   if (at == kNone) return 0;
   // Sized for the text, or a quarter more when values grow it, and grown on the way at the
   // rate the values have grown it so far: cheaper than a second search to count them.
-  std::size_t size = source.size() + (to.size() > from.size() ? source.size() / 4 + 16 : 0);
-  if (result.capacity() < size) {
-    std::basic_string<Char>().swap(result);
-    result.reserve(size);
-    PrefaultForWriting(result.data(), std::min(result.capacity(), source.size()) * sizeof(Char));
-  }
-  GrowForOverwrite(result, size);
-  Char* out = result.data();
+  const std::size_t size = source.size() + (to.size() > from.size() ? source.size() / 4 + 16 : 0);
+  ResultWriter<Char> out(result, source.size(), size, size);
   std::size_t copied = 0;
   std::size_t count = 0;
-  const auto roomFor = [&](std::size_t units) {
-    const std::size_t written = static_cast<std::size_t>(out - result.data());
-    if (result.size() - written >= units) return;
-    const double rate = static_cast<double>(written + units) / static_cast<double>(copied + 1);
-    const auto rest = static_cast<std::size_t>(static_cast<double>(source.size() - copied) * rate);
-    result.resize(written + units + rest + rest / 16 + 4096);
-    out = result.data() + written;
-  };
   for (; at != kNone; at = FindUnits(source, from, copied)) {
-    roomFor(at - copied + to.size());
-    out = std::copy(source.data() + copied, source.data() + at, out);
-    out = std::copy(to.begin(), to.end(), out);
+    out.Put(source.data() + copied, at - copied, at);
+    out.Put(to.data(), to.size(), at);
     copied = at + from.size();
     ++count;
   }
-  roomFor(source.size() - copied);
-  out = std::copy(source.data() + copied, source.data() + source.size(), out);
-  result.resize(static_cast<std::size_t>(out - result.data()));
+  out.Put(source.data() + copied, source.size() - copied, source.size());
+  out.Finish();
   return count;
 }
 
