@@ -25,6 +25,19 @@ std::basic_string<Char> Apply(std::basic_string<Char> text, const TestPairs<Char
   return text;
 }
 
+// With a progress function the rules are applied one after the other over the whole text,
+// each over chunks of it, so that a stop leaves the rules done so far.
+template <typename Char>
+std::basic_string<Char> ApplyReportingProgress(std::basic_string<Char> text,
+                                               const TestPairs<Char>& pairs,
+                                               std::size_t chunkUnits) {
+  std::vector<Rule<Char>> rules;
+  for (const auto& [from, to] : pairs) rules.push_back({from, to});
+  const ProgressFn progress = [](std::size_t, std::size_t) { return true; };
+  ApplyRules<Char>(text, rules, &progress, EngineOptions{chunkUnits});
+  return text;
+}
+
 struct Example {
   const char* name;
   std::string text;
@@ -95,6 +108,10 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
       ASSERT_EQ(counts, expectedCounts)
           << "round " << round << ", chunks of " << options.chunkUnits;
     }
+    for (std::size_t chunkUnits : {std::size_t{1}, std::size_t{0}}) {
+      ASSERT_EQ(ApplyReportingProgress<Char>(text, rules, chunkUnits), expected)
+          << "round " << round << ", with progress, chunks of " << chunkUnits;
+    }
   }
 }
 
@@ -149,6 +166,10 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
       ASSERT_EQ(Apply<Char>(text, rules, options), expected) << "round " << round << ", counted";
       ASSERT_EQ(counts, expectedCounts)
           << "round " << round << ", chunks of " << options.chunkUnits;
+    }
+    for (std::size_t chunkUnits : {std::size_t{1}, std::size_t{0}}) {
+      ASSERT_EQ(ApplyReportingProgress<Char>(text, rules, chunkUnits), expected)
+          << "round " << round << ", with progress, chunks of " << chunkUnits;
     }
   }
 }
