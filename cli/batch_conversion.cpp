@@ -75,7 +75,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
         return EncodeForOutput(std::move(text), outputCodePage, inputName);
       },
       [&](std::string&& bytes) { output.Add(std::move(bytes)); });
-  std::string rest;          // what followed the last cut, the start of the next piece
+  std::string rest;           // what followed the last cut, the start of the next piece
   std::size_t readBytes = 0;  // from the input so far
   bool ended = false;
   bool first = true;
@@ -210,7 +210,7 @@ struct DictionaryChain::Link {
   bool browserRules = false;
   converter::PairList pairs;
   browser::Pairs browserPairs;
-  std::vector<std::size_t> counts;  // per pair, added up over every text
+  std::vector<std::size_t> counts;           // per pair, added up over every text
   std::vector<std::size_t> pairLineNumbers;  // for statistics, with the converter's reader
   // The rules are prepared once for all inputs: with many small files, building the key
   // index for each would cost more than converting them.
