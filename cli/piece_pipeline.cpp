@@ -1,5 +1,6 @@
 #include "cli/piece_pipeline.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -16,54 +17,104 @@ PiecePipeline::PiecePipeline(ConvertFn convert, DeliverFn deliver)
     : convert_(std::move(convert)), deliver_(std::move(deliver)) {}
 
 PiecePipeline::~PiecePipeline() {
-  for (const auto& job : jobs_) {
-    if (job->thread.joinable()) job->thread.join();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
+  changed_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
 }
 
-void PiecePipeline::Run(Job& job, bool alone) const {
+void PiecePipeline::Convert(Job& job, bool alone) const {
   try {
     job.result = convert_(std::move(job.text), alone);
   } catch (...) {
     job.error = std::current_exception();
   }
   std::string().swap(job.text);
-  job.done.store(true, std::memory_order_release);
+}
+
+void PiecePipeline::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Job* next = nullptr;
+    changed_.wait(lock, [&] {
+      const auto waiting =
+          std::find_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->started; });
+      next = waiting == jobs_.end() ? nullptr : waiting->get();
+      return stopping_ || next != nullptr;
+    });
+    if (stopping_) return;
+    next->started = true;
+    lock.unlock();
+    Convert(*next, false);
+    lock.lock();
+    next->done = true;
+    changed_.notify_all();
+  }
 }
 
 void PiecePipeline::DeliverOldest() {
-  const std::unique_ptr<Job> job = std::move(jobs_.front());
-  jobs_.pop_front();
-  if (job->thread.joinable()) job->thread.join();
+  std::unique_ptr<Job> job;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return jobs_.front()->done; });
+    job = std::move(jobs_.front());
+    jobs_.pop_front();
+  }
   if (job->error) std::rethrow_exception(job->error);
   deliver_(std::move(job->result));
 }
 
 void PiecePipeline::MakeRoom() {
-  while (!jobs_.empty() && (jobs_.size() >= kPiecesConverting ||
-                            jobs_.front()->done.load(std::memory_order_acquire))) {
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (jobs_.empty() || (jobs_.size() < kPiecesConverting && !jobs_.front()->done)) return;
+    }
     DeliverOldest();
   }
 }
 
 void PiecePipeline::Add(std::string&& text) {
   MakeRoom();
-  auto job = std::make_unique<Job>();
-  job->text = std::move(text);
-  Job& started = *job;
-  jobs_.push_back(std::move(job));
-  try {
-    started.thread = std::thread([this, &started] { Run(started, false); });
-  } catch (const std::system_error&) {
-    Run(started, false);  // no thread to be had: converted here instead
+  auto added = std::make_unique<Job>();
+  added->text = std::move(text);
+  Job& job = *added;
+  {
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(added));
   }
+  if (workers_.size() < kPiecesConverting) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer workers, or with none the piece converts here.
+    }
+  }
+  if (workers_.empty()) {
+    {
+      const std::lock_guard lock(mutex_);
+      job.started = true;
+    }
+    Convert(job, false);
+    const std::lock_guard lock(mutex_);
+    job.done = true;
+    return;
+  }
+  changed_.notify_one();
 }
 
 void PiecePipeline::AddLast(std::string&& text) {
   MakeRoom();
   std::string result;
+  bool alone;
+  {
+    const std::lock_guard lock(mutex_);
+    alone = jobs_.empty();
+  }
   try {
-    result = convert_(std::move(text), jobs_.empty());
+    result = convert_(std::move(text), alone);
   } catch (...) {
     Finish();  // an earlier piece's failure comes first
     throw;
@@ -73,7 +124,13 @@ void PiecePipeline::AddLast(std::string&& text) {
 }
 
 void PiecePipeline::Finish() {
-  while (!jobs_.empty()) DeliverOldest();
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (jobs_.empty()) return;
+    }
+    DeliverOldest();
+  }
 }
 
 }  // namespace vornel::cli

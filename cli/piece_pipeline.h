@@ -1,21 +1,25 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vornel::cli {
 
 // Converts the pieces of one input up to two at a time and hands their results on in the
-// order the pieces came. A piece that more pieces follow converts on a thread of its own, so
-// that on two cores one piece converts while the caller reads and checks the next one and
-// writes the one before, and two pieces convert side by side; the last piece converts on the
-// caller's thread. At most two pieces convert at once: with the piece being read, memory stays
-// within a few pieces on any input.
+// order the pieces came. A piece that more pieces follow converts on one of two worker
+// threads, so that on two cores one piece converts while the caller reads and checks the next
+// one and writes the one before, and two pieces convert side by side; the last piece converts
+// on the caller's thread. At most two pieces convert at once: with the piece being read,
+// memory stays within a few pieces on any input. The workers live as long as the pipeline:
+// a thread that ends hands its stack and heap back to the system, which makes the other
+// thread wait for its pages, so a thread per piece would cost both cores much of their time.
 // A failure is thrown in the order of the pieces: a piece that failed to convert throws when
 // its turn to be handed on comes, before anything that came after it.
 // Example:
@@ -54,17 +58,22 @@ class PiecePipeline {
     std::string text;
     std::string result;
     std::exception_ptr error;
-    std::atomic<bool> done{false};
-    std::thread thread;
+    bool started = false;  // these two under mutex_
+    bool done = false;
   };
 
-  void Run(Job& job, bool alone) const;
+  void Convert(Job& job, bool alone) const;
+  void Work();
   // Waits for the oldest piece, and throws its failure or hands its result on.
   void DeliverOldest();
 
   ConvertFn convert_;
   DeliverFn deliver_;
-  std::deque<std::unique_ptr<Job>> jobs_;
+  std::deque<std::unique_ptr<Job>> jobs_;  // in the pieces' order
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a piece was added or converted, or the workers stop
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace vornel::cli
