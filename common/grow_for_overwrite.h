@@ -12,7 +12,9 @@ namespace vornel {
 template <typename Char>
 void GrowForOverwrite(std::basic_string<Char>& s, std::size_t size) {
 #if defined(__cpp_lib_string_resize_and_overwrite)
-  s.resize_and_overwrite(size, [](Char*, std::size_t n) { return n; });
+  // The size asked for, not the one passed to the callback: GCC 12's library may pass a
+  // larger one when it grows the buffer.
+  s.resize_and_overwrite(size, [size](Char*, std::size_t) { return size; });
 #else
   s.resize(size);
 #endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/memory_prefault.h"
+#include "replacement/line_block_applier.h"
 #include "replacement/replace_all.h"
 #include "replacement/rule_applier.h"
 
@@ -70,6 +71,21 @@ bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& pre
   return finished;
 }
 
+// Applies the rules of a run block by block (see LineBlockApplier); no key may hold a line
+// feed.
+template <typename Char>
+void ApplyInLineBlocks(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                       const typename PreparedRules<Char>::Run& run, const EngineOptions& options,
+                       std::vector<std::size_t>* counts) {
+  const std::size_t begin = run.range.begin;
+  LineBlockApplier<Char> applier(prepared.Rules().subspan(begin, run.range.end - begin), *run.index,
+                                 options.chunkUnits);
+  std::basic_string<Char> result;
+  if (applier.ConvertTo(text, result, counts != nullptr ? counts->data() + begin : nullptr)) {
+    text.swap(result);
+  }
+}
+
 // Applies the rules of a run as a plain loop of replace-alls. False when stopped.
 template <typename Char>
 bool ApplyAsPlainLoop(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
@@ -130,6 +146,10 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
       run.onePass->Apply(text, counts != nullptr ? counts->data() + run.range.begin : nullptr);
     } else if (!run.index) {
       if (!ApplyAsPlainLoop(text, prepared, run, reporter, counts)) return false;
+    } else if (progress == nullptr && prepared.KeysHoldNoLineFeed()) {
+      // Without progress reports the rules need not be done one after the other over the
+      // whole text.
+      ApplyInLineBlocks(text, prepared, run, options, counts);
     } else if (!ApplyOneByOne(text, prepared, run, reporter, options, counts)) {
       return false;
     }
@@ -316,6 +336,19 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
           return ApplyRunsInPlace(data, size, prepared, c);
         },
         [](View, std::basic_string<Char>&, std::size_t*) { return false; }, counts);
+    return true;
+  }
+  const auto& runs = prepared.Runs();
+  if (runs.size() == 1 && runs.front().index) {
+    const auto& run = runs.front();
+    const auto rules = prepared.Rules().subspan(run.range.begin, run.range.end - run.range.begin);
+    ApplyHalvesOnTwoThreads(
+        text, cut, false, [](Char*, std::size_t size, std::size_t*) { return size; },
+        [&](View half, std::basic_string<Char>& result, std::size_t* c) {
+          LineBlockApplier<Char> applier(rules, *run.index, options.chunkUnits);
+          return applier.ConvertTo(half, result, c != nullptr ? c + run.range.begin : nullptr);
+        },
+        counts);
     return true;
   }
   EngineOptions onOneThread = options;

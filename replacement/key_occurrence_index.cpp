@@ -94,13 +94,14 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     masks_[l] = anchor_detail::LowBytes(~std::uint64_t{0}, lengths_[l]);
   }
   // Every unit of the text probes the bitmap, so it is kept small enough for the first-level
-  // cache (16 KiB); a false hit only costs a look in the table. With tens of thousands of
-  // anchors a third of that size is ones, and each false hit a cache miss in a table of
-  // megabytes: then a bitmap in the second-level cache (128 KiB) costs less.
+  // cache (16 KiB); a false hit only costs a look in the table. From a few thousand anchors on
+  // a tenth of that size is ones, and a false hit (a branch mispredicted, a look in a table
+  // larger than the cache) costs more than a bitmap in the second-level cache (128 KiB): with
+  // 5000 keys on Japanese text the larger bitmap halves the places looked up.
   constexpr std::size_t kFirstLevelBits = std::size_t{1} << 17;
   constexpr std::size_t kSecondLevelBits = std::size_t{1} << 20;
   const std::size_t largestBits =
-      anchors_.size() * 16 > kFirstLevelBits ? kSecondLevelBits : kFirstLevelBits;
+      anchors_.size() * 64 > kFirstLevelBits ? kSecondLevelBits : kFirstLevelBits;
   const std::size_t bitmapBits =
       std::bit_ceil(std::clamp<std::size_t>(anchors_.size() * 256, 4096, largestBits));
   bitmapShift_ = static_cast<unsigned>(64 - std::countr_zero(bitmapBits));

@@ -10,7 +10,6 @@
 #include <malloc.h>
 #endif
 
-#include "replacement/rule_groups.h"
 #include "replacement/substring_search.h"
 
 namespace vornel::replacement {
@@ -25,8 +24,6 @@ constexpr std::size_t kTwoThreadScanBytes = std::size_t{1} << 20;
 constexpr std::size_t kDefaultChunkBytes = 8 << 10;
 // Replacements in one chunk from which the later keys are noted from the value alone.
 constexpr std::size_t kManyReplacements = 16;
-constexpr std::size_t kMaxKeysForOverlapCheck = 4096;
-constexpr std::size_t kMaxOverlappingKeys = 64;
 
 template <typename Char>
 bool HasAdjacentPair(std::basic_string_view<Char> key, Char left, Char right) {
@@ -48,6 +45,7 @@ RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),
       candidates_(rules.size()),
       boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0),
+      overlappingKeys_(rules, index),
       replacementCounts_(options.replacementCounts) {
   if (replacementCounts_ != nullptr) replacementCounts_->assign(rules.size(), 0);
   ScanWholeText();
@@ -283,7 +281,7 @@ void RuleApplier<Char>::NoteKeysAroundReplacements(std::uint32_t id, View to) {
   // costs less than looking around each replacement (a cycle a -> b, b -> c, c -> a rewrites
   // a third of the text with every rule).
   if (insertedAt_.size() >= kManyReplacements) {
-    const std::vector<std::uint32_t>* keys = KeysThatCanOverlapValue(current_);
+    const std::vector<std::uint32_t>* keys = overlappingKeys_.For(current_);
     if (keys != nullptr) {
       for (std::uint32_t key : *keys) {
         const std::size_t rule = index_.FirstRuleWithKey(key, current_ + 1);
@@ -306,32 +304,6 @@ void RuleApplier<Char>::NoteKeysAroundReplacements(std::uint32_t id, View to) {
       first = i;
     }
   }
-}
-
-template <typename Char>
-const std::vector<std::uint32_t>* RuleApplier<Char>::KeysThatCanOverlapValue(std::size_t rule) {
-  if (overlapState_.empty()) {
-    overlapState_.assign(rules_.size(), OverlapState::Unknown);
-    overlapKeys_.resize(rules_.size());
-  }
-  if (overlapState_[rule] == OverlapState::Unknown) {
-    overlapState_[rule] = OverlapState::TooMany;
-    // Worth it only for a dictionary with few distinct keys: the check reads every one.
-    if (index_.KeyCount() <= kMaxKeysForOverlapCheck) {
-      std::vector<std::uint32_t> keys;
-      for (std::size_t key = 0; key < index_.KeyCount(); ++key) {
-        if (index_.FirstRuleWithKey(key, rule + 1) == static_cast<std::size_t>(-1)) continue;
-        if (CanOverlap<Char>(index_.KeyUnits(key), rules_[rule].to)) {
-          keys.push_back(static_cast<std::uint32_t>(key));
-        }
-      }
-      if (keys.size() <= kMaxOverlappingKeys) {
-        overlapKeys_[rule] = std::move(keys);
-        overlapState_[rule] = OverlapState::Known;
-      }
-    }
-  }
-  return overlapState_[rule] == OverlapState::Known ? &overlapKeys_[rule] : nullptr;
 }
 
 template <typename Char>

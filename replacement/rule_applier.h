@@ -9,6 +9,7 @@
 
 #include "replacement/chunked_text.h"
 #include "replacement/key_occurrence_index.h"
+#include "replacement/later_overlapping_keys.h"
 #include "replacement/rule.h"
 
 namespace vornel::replacement {
@@ -55,9 +56,6 @@ class RuleApplier {
   // After ReplaceInsideChunk put `to` at insertedAt_ in the chunk: notes the chunk for the
   // later rules whose keys may now occur there.
   void NoteKeysAroundReplacements(std::uint32_t id, View to);
-  // The distinct keys of later rules that can overlap the rule's value, or null when there
-  // are too many to be worth listing.
-  const std::vector<std::uint32_t>* KeysThatCanOverlapValue(std::size_t rule);
   // Notes that the chunk changed, for AfterChange and for the long keys.
   void MarkChanged(std::uint32_t id);
   void NoteBoundaryPairs();
@@ -86,9 +84,7 @@ class RuleApplier {
   std::vector<std::uint32_t> changedIds_;   // since the last AfterChange
   std::vector<std::uint64_t> everChanged_;  // bit per chunk id
   std::vector<std::uint32_t> everChangedIds_;
-  enum class OverlapState : std::uint8_t { Unknown, Known, TooMany };
-  std::vector<OverlapState> overlapState_;  // per rule, filled when first needed
-  std::vector<std::vector<std::uint32_t>> overlapKeys_;
+  LaterOverlappingKeys<Char> overlappingKeys_;
   bool changed_ = false;
   bool emptied_ = false;
   std::vector<std::size_t>* replacementCounts_;  // per rule, when the caller asked for them

@@ -25,6 +25,19 @@ std::basic_string<Char> Apply(std::basic_string<Char> text, const TestPairs<Char
   return text;
 }
 
+// With a progress function the rules are applied one after the other over the whole text,
+// each over chunks of it, so that a stop leaves the rules done so far.
+template <typename Char>
+std::basic_string<Char> ApplyReportingProgress(std::basic_string<Char> text,
+                                               const TestPairs<Char>& pairs,
+                                               std::size_t chunkUnits) {
+  std::vector<Rule<Char>> rules;
+  for (const auto& [from, to] : pairs) rules.push_back({from, to});
+  const ProgressFn progress = [](std::size_t, std::size_t) { return true; };
+  ApplyRules<Char>(text, rules, &progress, EngineOptions{chunkUnits});
+  return text;
+}
+
 struct Example {
   const char* name;
   std::string text;
@@ -95,6 +108,10 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
       ASSERT_EQ(counts, expectedCounts)
           << "round " << round << ", chunks of " << options.chunkUnits;
     }
+    for (std::size_t chunkUnits : {std::size_t{1}, std::size_t{0}}) {
+      ASSERT_EQ(ApplyReportingProgress<Char>(text, rules, chunkUnits), expected)
+          << "round " << round << ", with progress, chunks of " << chunkUnits;
+    }
   }
 }
 
@@ -149,6 +166,10 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
       ASSERT_EQ(Apply<Char>(text, rules, options), expected) << "round " << round << ", counted";
       ASSERT_EQ(counts, expectedCounts)
           << "round " << round << ", chunks of " << options.chunkUnits;
+    }
+    for (std::size_t chunkUnits : {std::size_t{1}, std::size_t{0}}) {
+      ASSERT_EQ(ApplyReportingProgress<Char>(text, rules, chunkUnits), expected)
+          << "round " << round << ", with progress, chunks of " << chunkUnits;
     }
   }
 }
@@ -206,11 +227,14 @@ TEST(ApplyRulesTest, CharacterDictionariesComposeToThePlainLoopsResult) {
   const std::vector<Rule<char>> joining = {{"a", "\xE3\x81"}, {"\xE3\x81\x82", "x"}};
   EXPECT_EQ(PreparedRules<char>(joining).Composed(), nullptr);
   // Keys of several bytes whose values are shorter, listed twice (as a reversed dictionary of
-  // numerals has them): composed, and the second listing finds nothing left.
+  // numerals has them): one run in one pass, where the first listing takes every numeral and
+  // the second finds nothing left.
   const std::vector<Rule<char>> numerals = {{"一", "1"},  {"二", "2"},  {"三", "3"},  {"四", "4"},
                                             {"五", "5"},  {"一", "１"}, {"二", "２"}, {"三", "３"},
                                             {"四", "４"}, {"五", "５"}};
-  ASSERT_NE(PreparedRules<char>(numerals).Composed(), nullptr);
+  const PreparedRules<char> preparedNumerals(numerals);
+  ASSERT_EQ(preparedNumerals.Runs().size(), 1u);
+  EXPECT_TRUE(preparedNumerals.Runs().front().onePass);
   std::string numbers = "二〇二六年一月、四五";
   ApplyRules<char>(numbers, numerals);
   EXPECT_EQ(numbers, "2〇2六年1月、45");
