@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <type_traits>
+#include <unordered_map>
 
 #include "replacement/result_writer.h"
 
@@ -62,7 +64,22 @@ OnePassReplacer<Char>::OnePassReplacer(std::span<const Rule<Char>> rules)
                      static_cast<std::uint32_t>(j - i), entries[i].units};
     i = j;
   }
+  // Keys sorted: a key that is the start of another is the start of the one after it.
+  std::vector<View> keys;
+  for (const Rule<Char>& rule : rules) {
+    if (!rule.from.empty()) keys.push_back(rule.from);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (keys[i].starts_with(keys[i - 1])) keysShareStarts_ = true;
+  }
   BuildCharacterTable();
+  if constexpr (sizeof(Char) == 1) {
+    if (keys.size() <= kMaximumFilteredKeys) {
+      auto filter = std::make_unique<KeyStartFilter>(keys);
+      if (filter->Usable()) filter_ = std::move(filter);
+    }
+  }
 }
 
 namespace {
@@ -138,11 +155,119 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
     entry =
         entry == kNoKey && key.size() == first.length ? static_cast<std::uint32_t>(r + 1) : kProbe;
   }
+  // A character that starts a few keys of several characters names them, in rule order, so
+  // that they are compared where it stands instead of through the probe's hashes.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> startingWith;
+  for (std::size_t r = 0; r < rules_.size(); ++r) {
+    const View key = rules_[r].from;
+    if (key.empty()) continue;
+    const LeadingCharacter first = CharacterAt(key.data(), key.size());
+    if (first.length == 0 || byCharacter_[first.code] != kProbe) continue;
+    startingWith[first.code].push_back(static_cast<std::uint32_t>(r));
+  }
+  for (const auto& [code, listed] : startingWith) {
+    if (listed.size() > kMaximumListedKeys || keyLists_.size() >= kListed) continue;
+    byCharacter_[code] = kListed | static_cast<std::uint32_t>(keyLists_.size());
+    keyLists_.push_back(static_cast<std::uint32_t>(listed.size()));
+    keyLists_.insert(keyLists_.end(), listed.begin(), listed.end());
+  }
+}
+
+namespace {
+
+// Whether count units at a and b are the same, for the short keys of a list: two words that
+// overlap instead of a call.
+template <typename Char>
+inline bool SameUnits(const Char* a, const Char* b, std::size_t count) {
+  const std::size_t bytes = count * sizeof(Char);
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  const auto sameWords = [&]<typename Word>(Word) {
+    Word headX;
+    Word headY;
+    Word tailX;
+    Word tailY;
+    std::memcpy(&headX, x, sizeof(Word));
+    std::memcpy(&headY, y, sizeof(Word));
+    std::memcpy(&tailX, x + bytes - sizeof(Word), sizeof(Word));
+    std::memcpy(&tailY, y + bytes - sizeof(Word), sizeof(Word));
+    return ((headX ^ headY) | (tailX ^ tailY)) == 0;
+  };
+  if (bytes > 16) return std::memcmp(x, y, bytes) == 0;
+  if (bytes >= 8) return sameWords(std::uint64_t{});
+  if (bytes >= 4) return sameWords(std::uint32_t{});
+  for (std::size_t i = 0; i < bytes; ++i) {
+    if (x[i] != y[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+template <typename Char>
+inline std::size_t OnePassReplacer<Char>::ListedRuleAt(std::uint32_t list, const Char* units,
+                                                       std::size_t left) const {
+  const std::uint32_t* listed = keyLists_.data() + list;
+  for (std::uint32_t i = 1; i <= listed[0]; ++i) {
+    const View key = rules_[listed[i]].from;
+    if (key.size() <= left && SameUnits(units, key.data(), key.size())) return listed[i];
+  }
+  return kNoRule;
 }
 
 template <typename Char>
-std::size_t OnePassReplacer<Char>::FindNext(View text, std::size_t& position) const {
-  constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
+template <typename OnMatch>
+inline void OnePassReplacer<Char>::ForEachMatch(View text, OnMatch&& onMatch) const {
+  const std::size_t size = text.size();
+  std::size_t at = 0;  // the first place no match has passed over
+  if constexpr (sizeof(Char) == 1) {
+    if (filter_ != nullptr) {
+      // Blocks of 32 places, a batch at a time, with a bit for each place the filter passes;
+      // places inside a match just replaced are dropped from them.
+      constexpr std::size_t kBlock = KeyStartFilter::kBlockBytes;
+      const char* const units = text.data();
+      const std::size_t vectorEnd = KeyStartFilter::VectorEnd(size);
+      std::uint32_t masks[kFilterBatchBlocks];
+      std::size_t blockAt = 0;
+      while (blockAt + kBlock <= vectorEnd) {
+        const std::size_t blocks = filter_->Masks(units, size, blockAt, masks, kFilterBatchBlocks);
+        for (std::size_t b = 0; b < blocks; ++b) {
+          std::uint32_t mask = masks[b];
+          if (mask == 0) continue;
+          const std::size_t base = blockAt + b * kBlock;
+          if (at > base) {
+            if (at - base >= kBlock) continue;
+            mask &= ~std::uint32_t{0} << (at - base);
+          }
+          while (mask != 0) {
+            const std::size_t place = base + static_cast<std::size_t>(std::countr_zero(mask));
+            const std::size_t rule = RuleAt(units, size, place);
+            if (rule == kNoRule) {
+              mask &= mask - 1;
+              continue;
+            }
+            onMatch(place, rule);
+            at = place + rules_[rule].from.size();
+            if (at - base >= kBlock) break;
+            mask &= ~std::uint32_t{0} << (at - base);
+          }
+        }
+        blockAt += blocks * kBlock;
+      }
+      // The last few places, too close to the end for a block.
+      at = std::max(at, blockAt);
+    }
+  }
+  for (;;) {
+    const std::size_t rule = FindNextByCharacter(text, at);
+    if (rule == kNoRule) return;
+    onMatch(at, rule);
+    at += rules_[rule].from.size();
+  }
+}
+
+template <typename Char>
+std::size_t OnePassReplacer<Char>::FindNextByCharacter(View text, std::size_t& position) const {
   const std::size_t size = text.size();
   // The place and the table in locals, which the compiler keeps in registers: through the
   // reference and the member they would be stored and loaded again at every character.
@@ -175,11 +300,13 @@ std::size_t OnePassReplacer<Char>::FindNext(View text, std::size_t& position) co
     const std::uint32_t entry = table[character.code];
     if (entry == kNoKey) {
       at += character.length;
-    } else if (entry != kProbe) {
+    } else if (entry < kListed) {
       rule = entry - 1;
       break;
     } else {
-      if ((rule = MatchAt(text, at)) != kNoRule) break;
+      rule = entry == kProbe ? MatchAt(text, at)
+                             : ListedRuleAt(entry & ~kListed, units + at, size - at);
+      if (rule != kNoRule) break;
       at += character.length;
     }
   }
@@ -188,8 +315,26 @@ std::size_t OnePassReplacer<Char>::FindNext(View text, std::size_t& position) co
 }
 
 template <typename Char>
+inline std::size_t OnePassReplacer<Char>::RuleAt(const Char* units, std::size_t size,
+                                                 std::size_t at) const {
+  const View text(units, size);
+  if (byCharacter_.empty()) return MayStart(units[at]) ? MatchAt(text, at) : kNoRule;
+  const LeadingCharacter character = CharacterAt(units + at, size - at);
+  if (character.length == 0) return MayStart(units[at]) ? MatchAt(text, at) : kNoRule;
+  if (((startsKey_[character.code / 64] >> (character.code % 64)) & 1) == 0) return kNoRule;
+  const std::uint32_t entry = byCharacter_[character.code];
+  if (entry == kNoKey) return kNoRule;
+  if (entry < kListed) return entry - 1;
+  if (entry == kProbe) return MatchAt(text, at);
+  return ListedRuleAt(entry & ~kListed, units + at, size - at);
+}
+
+template <typename Char>
 std::size_t OnePassReplacer<Char>::MatchAt(View text, std::size_t at) const {
   const std::size_t left = text.size() - at;
+  // Keys that begin alike (one the start of another, or the same key twice) may occur at one
+  // place; the earliest rule's is the one the rules applied in order would replace.
+  std::size_t found = kNoRule;
   for (std::size_t l = 0; l < probeLengthCount_; ++l) {
     const std::size_t units = probeLengths_[l];
     if (units > left) break;
@@ -199,39 +344,42 @@ std::size_t OnePassReplacer<Char>::MatchAt(View text, std::size_t at) const {
       const Slot& slot = slots_[s];
       if (slot.value != value || slot.units != units) continue;
       for (std::uint32_t i = slot.first; i < slot.first + slot.count; ++i) {
-        const View key = rules_[keysBySlot_[i]].from;
+        const std::size_t rule = keysBySlot_[i];
+        if (rule >= found) break;  // sorted by rule within a slot
+        const View key = rules_[rule].from;
         // A key no longer than the probe is the probed units themselves.
-        if (key.size() == units) return keysBySlot_[i];
-        if (key.size() <= left && text.substr(at, key.size()) == key) return keysBySlot_[i];
+        if (key.size() == units || (key.size() <= left && text.substr(at, key.size()) == key)) {
+          if (!keysShareStarts_) return rule;
+          found = rule;
+          break;
+        }
       }
       break;
     }
   }
-  return static_cast<std::size_t>(-1);
+  return found;
 }
 
 template <typename Char>
 std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
                                                 std::size_t* counts) const {
-  const View source(data, size);
-  constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
-  std::size_t at = 0;
-  std::size_t rule = FindNext(source, at);
-  if (rule == kNoRule) return size;
   // The write position never passes the read position, as no value is longer than its key;
   // the units before the first key stay where they are.
-  Char* out = data + at;
-  std::size_t copied = at;
-  while (rule != kNoRule) {
-    if (out != data + copied) CopyForward(data + copied, at - copied, out);  // moves left
-    out += at - copied;
-    const View value = rules_[rule].to;
-    out = CopyForward(value.data(), value.size(), out);
-    if (counts != nullptr) ++counts[rule];
-    at += rules_[rule].from.size();
-    copied = at;
-    rule = FindNext(source, at);
-  }
+  Char* out = nullptr;
+  std::size_t copied = 0;
+  ForEachMatch(
+      View(data, size), [&](std::size_t at, std::size_t rule) __attribute__((always_inline)) {
+        if (out == nullptr) {
+          out = data + at;
+        } else {
+          out = CopyForward(data + copied, at - copied, out);  // moves left
+        }
+        const View value = rules_[rule].to;
+        out = CopyForward(value.data(), value.size(), out);
+        if (counts != nullptr) ++counts[rule];
+        copied = at + rules_[rule].from.size();
+      });
+  if (out == nullptr) return size;
   if (out != data + copied) std::copy(data + copied, data + size, out);
   out += size - copied;
   return static_cast<std::size_t>(out - data);
@@ -250,25 +398,23 @@ void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
 template <typename Char>
 bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* counts,
                                     std::size_t reserveUnits) const {
-  constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
-  // Where the first key begins: an untouched text is left as it is, without a copy.
-  std::size_t at = 0;
-  std::size_t rule = FindNext(source, at);
-  if (rule == kNoRule) return false;
-  ResultWriter<Char> out(result, source.size(), source.size() + 16,
-                         std::max(reserveUnits, source.size() + source.size() / 4 + 16));
+  // Made at the first key: an untouched text is left as it is, without a copy.
+  std::optional<ResultWriter<Char>> out;
   std::size_t copied = 0;
-  while (rule != kNoRule) {
-    out.Put(source.data() + copied, at - copied, at);
-    const View value = rules_[rule].to;
-    out.Put(value.data(), value.size(), at);
-    if (counts != nullptr) ++counts[rule];
-    at += rules_[rule].from.size();
-    copied = at;
-    rule = FindNext(source, at);
-  }
-  out.Put(source.data() + copied, source.size() - copied, source.size());
-  out.Finish();
+  ForEachMatch(
+      source, [&](std::size_t at, std::size_t rule) __attribute__((always_inline)) {
+        if (!out) {
+          out.emplace(result, source.size(), source.size() + 16,
+                      std::max(reserveUnits, source.size() + source.size() / 4 + 16));
+        }
+        const View value = rules_[rule].to;
+        out->PutTwo(source.data() + copied, at - copied, value.data(), value.size(), at);
+        if (counts != nullptr) ++counts[rule];
+        copied = at + rules_[rule].from.size();
+      });
+  if (!out) return false;
+  out->Put(source.data() + copied, source.size() - copied, source.size());
+  out->Finish();
   return true;
 }
 

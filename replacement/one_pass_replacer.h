@@ -2,19 +2,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "replacement/key_start_filter.h"
 #include "replacement/rule.h"
 
 namespace vornel::replacement {
 
 // Applies a run of rules that cannot see one another's output (see RuleSegment::onePass) in
-// one left-to-right pass: at each place the one key that occurs there is replaced by its value
-// and the pass goes on after it; elsewhere the text is copied. Keys are found through a table
-// of their first few units, probed only where a key's first unit stands.
+// one left-to-right pass: at each place the key of the earliest rule that occurs there is
+// replaced by its value and the pass goes on after it; elsewhere the text is copied. Keys are
+// found through a table of their first character (or a hash of their first few units), looked
+// at only where a key's first unit stands; in UTF-8, a run of a few keys first lets a vector
+// filter (KeyStartFilter) pass over the stretches where none can begin.
 // Example: "ねこ" with (ね, ネ), (こ, コ) gives "ネコ" in one pass.
 template <typename Char>
 class OnePassReplacer {
@@ -54,6 +58,14 @@ class OnePassReplacer {
     std::uint8_t units = 0;
   };
 
+  static constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
+  // Runs of more keys than this look at every character: the filter's eight groups would
+  // pass most places of a text they are common in.
+  static constexpr std::size_t kMaximumFilteredKeys = 64;
+
+  // Filter blocks looked at in one call: 8 KiB of text.
+  static constexpr std::size_t kFilterBatchBlocks = 256;
+
   static std::uint64_t Pack(const Char* units, std::size_t count);
   static std::uint64_t Hash(std::uint64_t value, std::size_t units) {
     std::uint64_t x = value ^ (static_cast<std::uint64_t>(units) << 59);
@@ -64,18 +76,28 @@ class OnePassReplacer {
     const auto index = static_cast<std::size_t>(static_cast<std::make_unsigned_t<Char>>(unit));
     return ((starts_[index / 64] >> (index % 64)) & 1) != 0;
   }
-  // The rule whose key occurs at text[at], or npos.
+  // The rule whose key occurs at text[at] (the earliest, when several do), or kNoRule.
   std::size_t MatchAt(View text, std::size_t at) const;
-  // The first rule whose key occurs at or after `at`, which is moved to where it occurs (to
-  // the text's end when none does); npos when none does.
-  std::size_t FindNext(View text, std::size_t& position) const;
+  // MatchAt through the character table first.
+  [[gnu::always_inline]] std::size_t RuleAt(const Char* units, std::size_t size,
+                                            std::size_t at) const;
+  // Calls onMatch(place, rule) for each key the pass replaces, left to right.
+  template <typename OnMatch>
+  [[gnu::always_inline]] void ForEachMatch(View text, OnMatch&& onMatch) const;
+  // The first rule whose key occurs at or after `position`, which is moved to where it occurs
+  // (to the text's end when none does); kNoRule when none does. Looks at every character.
+  std::size_t FindNextByCharacter(View text, std::size_t& position) const;
   void BuildCharacterTable();
 
-  // byCharacter_ entries: no key starts with the character; or several keys do, or a longer
-  // one, which the probe decides; anything else is rule + 1 for the one key that is exactly
-  // the character.
+  // byCharacter_ entries: no key starts with the character; or many keys do, which the probe
+  // decides; or a few keys do, listed at kListed's bits' place in keyLists_; anything else is
+  // rule + 1 for the one key that is exactly the character.
   static constexpr std::uint32_t kNoKey = 0;
   static constexpr std::uint32_t kProbe = 0xFFFFFFFF;
+  static constexpr std::uint32_t kListed = 0x80000000;
+  static constexpr std::size_t kMaximumListedKeys = 8;
+  // The first listed rule whose key is at units (left units to the end), or kNoRule.
+  std::size_t ListedRuleAt(std::uint32_t list, const Char* units, std::size_t left) const;
 
   std::span<const Rule<Char>> rules_;
   std::vector<std::uint64_t> starts_;  // bit per unit value that begins a key
@@ -85,10 +107,14 @@ class OnePassReplacer {
   std::size_t probeLengths_[kProbeUnits] = {};  // the prefix lengths in use, shortest first
   std::size_t probeLengthCount_ = 0;
   bool valuesNeverLonger_ = true;
+  bool keysShareStarts_ = false;            // a key is another's start, or two rules share a key
+  std::unique_ptr<KeyStartFilter> filter_;  // UTF-8 runs of a few keys, with AVX2
   // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit): which key starts
   // with it. Empty when a key is not UTF-8, and the probe alone finds keys.
   std::vector<std::uint32_t> byCharacter_;
   std::vector<std::uint64_t> startsKey_;  // a bit per character of byCharacter_ not kNoKey
+  // Lists of keys that start with one character: a count, then the rules in order.
+  std::vector<std::uint32_t> keyLists_;
 };
 
 extern template class OnePassReplacer<char>;

@@ -10,16 +10,40 @@
 
 namespace vornel::replacement {
 
-// Copies count units from `from` to `to`, front to back, which is also right when `to` lies
-// before `from` in the same buffer. The pieces between keys and the values are mostly a few
-// units long, where a call to the library's copy costs more than the copy.
+// Copies count units from `from` to `to`, which is also right when `to` lies before `from`
+// in the same buffer. The pieces between keys and the values are mostly a few units long,
+// where a call to the library's copy costs more than the copy: up to 32 bytes are moved as
+// two overlapping words read before either is written, so that every byte is written once
+// and an overlap cannot corrupt what is still to be read.
 template <typename Char>
-inline Char* CopyForward(const Char* from, std::size_t count, Char* to) {
-  if (count > 16) {
-    std::memmove(to, from, count * sizeof(Char));
-    return to + count;
+[[gnu::always_inline]] inline Char* CopyForward(const Char* from, std::size_t count, Char* to) {
+  const std::size_t bytes = count * sizeof(Char);
+  const auto* source = reinterpret_cast<const unsigned char*>(from);
+  auto* target = reinterpret_cast<unsigned char*>(to);
+  const auto twoWords = [&]<std::size_t Word>() {
+    unsigned char head[Word];
+    unsigned char tail[Word];
+    std::memcpy(head, source, Word);
+    std::memcpy(tail, source + bytes - Word, Word);
+    std::memcpy(target, head, Word);
+    std::memcpy(target + bytes - Word, tail, Word);
+  };
+  if (bytes > 32) {
+    std::memmove(to, from, bytes);
+  } else if (bytes >= 16) {
+    twoWords.template operator()<16>();
+  } else if (bytes >= 8) {
+    twoWords.template operator()<8>();
+  } else if (bytes >= 4) {
+    twoWords.template operator()<4>();
+  } else if (bytes != 0) {
+    const unsigned char first = source[0];
+    const unsigned char middle = source[bytes / 2];
+    const unsigned char last = source[bytes - 1];
+    target[0] = first;
+    target[bytes / 2] = middle;
+    target[bytes - 1] = last;
   }
-  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
   return to + count;
 }
 
@@ -44,28 +68,43 @@ class ResultWriter {
     PrefaultForWriting(result_.data(), std::min(result_.capacity(), sourceUnits) * sizeof(Char));
     GrowForOverwrite(result_, initialUnits);
     out_ = result_.data();
+    end_ = out_ + result_.size();
   }
 
   // Appends count units; read is how much of the source the result stands for so far.
-  void Put(const Char* units, std::size_t count, std::size_t read) {
-    const std::size_t written = static_cast<std::size_t>(out_ - result_.data());
-    if (result_.size() - written < count) {
-      const double rate = static_cast<double>(written + count) / static_cast<double>(read + 1);
-      const std::size_t left = sourceUnits_ > read ? sourceUnits_ - read : 0;
-      const auto rest = static_cast<std::size_t>(static_cast<double>(left) * rate);
-      GrowForOverwrite(result_, written + count + rest + rest / 16 + 4096);
-      out_ = result_.data() + written;
-    }
+  [[gnu::always_inline]] void Put(const Char* units, std::size_t count, std::size_t read) {
+    if (static_cast<std::size_t>(end_ - out_) < count) Grow(count, read);
     out_ = CopyForward(units, count, out_);
+  }
+
+  // Put of two pieces (the text before a key, then its value) with one check for room.
+  [[gnu::always_inline]] void PutTwo(const Char* first, std::size_t firstCount, const Char* second,
+                                     std::size_t secondCount, std::size_t read) {
+    if (static_cast<std::size_t>(end_ - out_) < firstCount + secondCount) {
+      Grow(firstCount + secondCount, read);
+    }
+    out_ = CopyForward(first, firstCount, out_);
+    out_ = CopyForward(second, secondCount, out_);
   }
 
   // Leaves the result holding what was written.
   void Finish() { result_.resize(static_cast<std::size_t>(out_ - result_.data())); }
 
  private:
+  [[gnu::noinline]] void Grow(std::size_t count, std::size_t read) {
+    const std::size_t written = static_cast<std::size_t>(out_ - result_.data());
+    const double rate = static_cast<double>(written + count) / static_cast<double>(read + 1);
+    const std::size_t left = sourceUnits_ > read ? sourceUnits_ - read : 0;
+    const auto rest = static_cast<std::size_t>(static_cast<double>(left) * rate);
+    GrowForOverwrite(result_, written + count + rest + rest / 16 + 4096);
+    out_ = result_.data() + written;
+    end_ = result_.data() + result_.size();
+  }
+
   std::basic_string<Char>& result_;
   std::size_t sourceUnits_;
   Char* out_ = nullptr;
+  Char* end_ = nullptr;
 };
 
 }  // namespace vornel::replacement

@@ -57,6 +57,27 @@ bool IsOpaque(const std::vector<std::uint32_t>& tokens) {
   return tokens.size() == 1 && tokens[0] == kOpaque;
 }
 
+// True when the two keys can overlap other than from the same place: one running into the
+// other, or one inside the other past its start. Keys that begin at one place (one is the
+// other's start, or the same key twice) leave a run sound: the rules applied in order
+// replace there the earlier rule's key, and so does the pass, which takes the earliest.
+template <typename Char>
+bool KeysCanOverlap(std::basic_string_view<Char> key, std::basic_string_view<Char> other) {
+  const auto keySize = static_cast<std::ptrdiff_t>(key.size());
+  const auto otherSize = static_cast<std::ptrdiff_t>(other.size());
+  for (std::ptrdiff_t shift = 1 - keySize; shift < otherSize; ++shift) {
+    if (shift == 0) continue;
+    const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(0, shift);
+    const std::ptrdiff_t end = std::min(otherSize, shift + keySize);
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (key.substr(static_cast<std::size_t>(begin - shift), length) ==
+        other.substr(static_cast<std::size_t>(begin), length)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Builds one run greedily, rule by rule, keeping for the run's keys and values which rules
 // hold each character.
 template <typename Char>
@@ -116,7 +137,7 @@ class RunBuilder {
     const View otherKey = rules_[member].from;
     const View otherValue = rules_[member].to;
     comparisons_ += key.size() * (otherKey.size() + otherValue.size() + 2);
-    return CanOverlap(key, otherKey) || CanOverlap(key, otherValue);
+    return KeysCanOverlap(key, otherKey) || CanOverlap(key, otherValue);
   }
 
   void Note(std::size_t rule) {

@@ -14,9 +14,10 @@ struct RuleSegment {
   std::size_t end = 0;
   // True when the rules cannot see one another's output: no key of the run can occur in or
   // across a value an earlier rule of the run writes, and no two keys of the run can overlap
-  // (neither sharing a start nor one running into the other). Then one left-to-right pass
-  // that replaces, at each place, the one key that occurs there gives the result of applying
-  // them one after the other.
+  // other than from the same place (one running into the other, or one inside the other past
+  // its start). Then one left-to-right pass that replaces, at each place, the key of the
+  // earliest rule that occurs there gives the result of applying them one after the other.
+  // Keys that begin alike (one the start of another, or one key twice) may share a run.
   bool onePass = false;
 };
 
@@ -25,7 +26,8 @@ struct RuleSegment {
 // is returned, since every run costs a pass over the text; otherwise the whole list is one
 // run applied rule after rule.
 // Example: (あ, ア), (い, イ), ... (ん, ン) is one run applied in one pass; (a, b), (b, c)
-// is not, as the second key occurs in the first value.
+// is not, as the second key occurs in the first value; (ab, x), (a, y) is, as "ab" is
+// replaced before "a" at each place both occur.
 template <typename Char>
 std::vector<RuleSegment> PlanRuleSegments(std::span<const Rule<Char>> rules);
 

@@ -227,11 +227,14 @@ TEST(ApplyRulesTest, CharacterDictionariesComposeToThePlainLoopsResult) {
   const std::vector<Rule<char>> joining = {{"a", "\xE3\x81"}, {"\xE3\x81\x82", "x"}};
   EXPECT_EQ(PreparedRules<char>(joining).Composed(), nullptr);
   // Keys of several bytes whose values are shorter, listed twice (as a reversed dictionary of
-  // numerals has them): composed, and the second listing finds nothing left.
+  // numerals has them): one run in one pass, where the first listing takes every numeral and
+  // the second finds nothing left.
   const std::vector<Rule<char>> numerals = {{"一", "1"},  {"二", "2"},  {"三", "3"},  {"四", "4"},
                                             {"五", "5"},  {"一", "１"}, {"二", "２"}, {"三", "３"},
                                             {"四", "４"}, {"五", "５"}};
-  ASSERT_NE(PreparedRules<char>(numerals).Composed(), nullptr);
+  const PreparedRules<char> preparedNumerals(numerals);
+  ASSERT_EQ(preparedNumerals.Runs().size(), 1u);
+  EXPECT_TRUE(preparedNumerals.Runs().front().onePass);
   std::string numbers = "二〇二六年一月、四五";
   ApplyRules<char>(numbers, numerals);
   EXPECT_EQ(numbers, "2〇2六年1月、45");

@@ -111,16 +111,28 @@ TEST(PlanRuleSegmentsTest, FindsRunsThatCannotSeeEachOther) {
         {"i", "j"}},
        0,
        1},
-      {"keys that are prefixes of each other",
+      {"a key that runs into another",
        {{"ab", "1"},
-        {"a", "2"},
-        {"cd", "3"},
-        {"c", "4"},
-        {"ef", "5"},
-        {"e", "6"},
-        {"gh", "7"},
-        {"g", "8"},
-        {"ij", "9"}},
+        {"bc", "2"},
+        {"de", "3"},
+        {"f", "4"},
+        {"gh", "5"},
+        {"i", "6"},
+        {"jk", "7"},
+        {"l", "8"},
+        {"mn", "9"}},
+       0,
+       1},
+      {"a key inside another past its start",
+       {{"abc", "1"},
+        {"b", "2"},
+        {"de", "3"},
+        {"f", "4"},
+        {"gh", "5"},
+        {"i", "6"},
+        {"jk", "7"},
+        {"l", "8"},
+        {"mn", "9"}},
        0,
        1},
       {"a deletion lets a later key run across the join",
@@ -156,6 +168,17 @@ TEST(PlanRuleSegmentsTest, FindsRunsThatCannotSeeEachOther) {
       EXPECT_FALSE(segment.onePass && holdsBoth) << c.name;
     }
   }
+
+  // Keys that begin at the same place (one the start of another, or one key twice) can share
+  // a run: at such a place the earlier rule's key is the one replaced either way.
+  const TestPairs<char> sharedStarts = {{"ab", "1"}, {"a", "2"}, {"cd", "3"},
+                                        {"c", "4"},  {"e", "5"}, {"ef", "6"},
+                                        {"g", "7"},  {"g", "8"}, {"hij", "9"}};
+  const auto sharedPlan = PlanRuleSegments<char>(RulesOf(sharedStarts));
+  ASSERT_EQ(sharedPlan.size(), 1u);
+  EXPECT_TRUE(sharedPlan[0].onePass);
+  EXPECT_TRUE(MatchesThePlainLoop<char>("abacdcefeggghijhi", sharedStarts, {EngineOptions{}},
+                                        "shared starts"));
 }
 
 // Random dictionaries built to be groupable (keys from one alphabet, values from another) and
@@ -180,13 +203,23 @@ void CheckGroupableDictionaries(const std::vector<Char>& keyUnits,
     std::vector<Char> shuffled = keyUnits;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     const std::size_t count = 8 + random() % 8;
-    const int spoil = static_cast<int>(random() % 4);  // 0 and 3: clean
+    // 0: clean; 1: values that hold a key's unit; 2: empty values; 3: keys that begin alike.
+    const int spoil = static_cast<int>(random() % 4);
     // A third of the dictionaries never lengthen the text, which is then converted in place.
     const bool neverLonger = random() % 3 == 0;
     for (std::size_t r = 0; r < count; ++r) {
       // Mostly distinct one-unit keys, which cannot overlap; now and then a longer one.
       std::basic_string<Char> key(1, shuffled[r % shuffled.size()]);
       if (random() % 6 == 0) key += pickFrom(keyUnits, 1);
+      if (spoil == 3 && r > 0 && random() % 4 == 0) {
+        // An earlier key again, cut short or made longer.
+        key = pairs[random() % r].first;
+        if (random() % 2 == 0) {
+          key += pickFrom(keyUnits, 1);
+        } else if (key.size() > 1) {
+          key.pop_back();
+        }
+      }
       std::basic_string<Char> value = pickFrom(valueUnits, random() % 4);
       if (spoil == 1 && random() % 6 == 0) value += keyUnits[random() % keyUnits.size()];
       if (spoil == 2 && random() % 6 == 0) value.clear();
@@ -259,14 +292,18 @@ TEST(PlanRuleSegmentsTest, FewRulesOfOneRunMatchTheReferenceOnLargeTexts) {
       {"な", "にゃ"}, {"ナ", "ニャ"}, {"。", "にゃん。"}, {"！", "にゃ！"}};
   const TestPairs<char> shrinking = {
       {"&quot;", "\""}, {"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}};
+  // The cat's words back: "にゃ" is the start of two earlier keys.
+  const TestPairs<char> catBack = {
+      {"にゃ！", "！"}, {"にゃん。", "。"}, {"ニャ", "ナ"}, {"にゃ", "な"}};
   EXPECT_TRUE(FormOneRun<char>(RulesOf(cat)));
   EXPECT_TRUE(FormOneRun<char>(RulesOf(shrinking)));
+  EXPECT_TRUE(FormOneRun<char>(RulesOf(catBack)));
   EXPECT_FALSE(FormOneRun<char>(RulesOf(TestPairs<char>{{"a", "b"}, {"b", "c"}})));
   EXPECT_FALSE(FormOneRun<char>(RulesOf(TestPairs<char>{{"ab", "x"}, {"bc", "y"}})));
   std::mt19937 random(41);
-  for (const TestPairs<char>& pairs : {cat, shrinking}) {
+  for (const TestPairs<char>& pairs : {cat, shrinking, catBack}) {
     // Keys and little else (where one pass wins), then keys among stray bytes and filler.
-    std::vector<std::string> dense = {"\n", "&"};
+    std::vector<std::string> dense = {"\n", "&", "！", "ん"};
     for (const auto& pair : pairs) dense.push_back(pair.first);
     const std::vector<std::string> sparse = {"か", "\xE3\x81", "a", "&", "z", "z", "z", "z"};
     for (const bool isDense : {true, false}) {
