@@ -14,6 +14,7 @@
 #include "cli/dictionary_lines.h"
 #include "cli/locale_text.h"
 #include "cli/messages.h"
+#include "cli/piece_pipeline.h"
 #include "common/grow_for_overwrite.h"
 #include "common/memory_prefault.h"
 #include "converter/engine/conversion_orders.h"
@@ -32,11 +33,13 @@ namespace {
 
 // A text is converted in pieces that end after a line feed when the dictionaries allow it:
 // memory then stays bounded on any input, and output can begin before the input has ended.
-// The first piece may be larger, so that the usual file is converted whole in one piece
-// (unless a dictionary is applied over chunks, whose copies of the changed chunks grow with
-// the piece); each piece is large enough for both cores to share its work.
+// The first piece may be larger, so that the usual file is converted whole in one piece, its
+// work shared by both cores. A dictionary applied over chunks holds copies of the chunks it
+// changes, as large again as the piece: its pieces are smaller, and two of them convert side
+// by side (see PiecePipeline), one on each core, with no work shared within a piece.
 constexpr std::size_t kFirstPieceBytes = std::size_t{12} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+constexpr std::size_t kChunkedPieceBytes = std::size_t{2} << 20;
 // Bytes of a legacy code page are decoded into a larger text while both are held: their
 // pieces are smaller, so that the two together stay within a small multiple of the input.
 constexpr std::size_t kLegacyPieceBytes = std::size_t{2} << 20;
@@ -50,7 +53,7 @@ using ReadFn = std::function<std::size_t(std::string& bytes, std::size_t count)>
 
 // Converts one input piece by piece (see kPieceBytes), or whole when a key holds a line feed.
 // decodeFailure turns a reading failure's reason into the error to throw.
-// sizeHint: how many bytes the input is expected to hold (0 when unknown), so that the first
+// sizeHint: how many bytes the input is expected to hold (0 when unknown), so that each
 // piece's buffer is allocated once at its size.
 template <typename DecodeFailure>
 void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
@@ -60,56 +63,83 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
   platform::StreamDecoder decoder(encoding);
   const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
   const bool legacy = encoding.codePage != platform::CodePage::Utf8;
+  const std::size_t pieceBytes =
+      legacy ? kLegacyPieceBytes : (chain.RewritesChunks() ? kChunkedPieceBytes : kPieceBytes);
   const std::size_t firstPieceBytes =
-      legacy ? kLegacyPieceBytes : (chain.RewritesChunks() ? kPieceBytes : kFirstPieceBytes);
-  const std::size_t pieceBytes = legacy ? kLegacyPieceBytes : kPieceBytes;
-  std::string pending;
-  pending.reserve(std::min(sizeHint, firstPieceBytes) + 1);
-  PrefaultForWriting(pending.data(), pending.capacity());
+      legacy || chain.RewritesChunks() ? pieceBytes : kFirstPieceBytes;
+  // Each piece is converted and encoded while the next one is read and checked (and two
+  // convert side by side); only this thread decodes and writes, in the pieces' order.
+  PiecePipeline pipeline(
+      [&](std::string&& text, bool alone) {
+        chain.Apply(text, alone);
+        return EncodeForOutput(std::move(text), outputCodePage, inputName);
+      },
+      [&](std::string&& bytes) { output.Add(std::move(bytes)); });
+  std::string rest;           // what followed the last cut, the start of the next piece
+  std::size_t readBytes = 0;  // from the input so far
   bool ended = false;
   bool first = true;
   while (!ended) {
-    // Read a piece's worth, and on while no line feed ends a piece (one long line).
-    std::size_t cut = std::string::npos;
-    for (std::size_t wanted = first ? firstPieceBytes : pieceBytes; !ended;) {
-      // In steps, so that a buffer is never filled with zeros far ahead of the bytes.
-      while (!ended && pending.size() < wanted) {
-        std::size_t step = std::min(wanted - pending.size(), kReadStepBytes);
-        // Within the buffer while it has room (sized by the hint), so that reading up to the
-        // end never grows it: a regular file ends with a read of its last byte of room.
-        if (pending.capacity() > pending.size()) {
-          step = std::min(step, pending.capacity() - pending.size());
-        }
-        ended = read(pending, step) == 0;
-      }
-      if (ended) break;
-      const std::size_t lineFeed = cutAtLineFeeds ? pending.rfind('\n') : std::string::npos;
-      if (lineFeed != std::string::npos) {
-        cut = lineFeed + 1;
-        break;
-      }
-      wanted = pending.size() + pieceBytes;
-    }
-    first = false;
-    // The piece keeps the buffer; only the short rest after the cut is copied, into a buffer
-    // of the next piece's size, so that reading it never grows (and copies) the buffer.
-    std::string piece = std::move(pending);
-    pending = std::string();
-    if (!ended) {
-      pending.reserve(pieceBytes + (piece.size() - cut) + 1);
-      pending.append(piece, cut, std::string::npos);
-      piece.resize(cut);
-    }
-    if (piece.empty()) break;
+    pipeline.MakeRoom();
     std::string text;
     try {
-      text = decoder.Decode(std::move(piece));
-    } catch (const platform::DecodeError& error) {
-      decodeFailure(platform::DecodeErrorReason(error));
+      // The buffer is made only now, when its piece is read, at the size it will fill: of a
+      // regular file what is left of it, made ready at once; of a pipe a piece, or for the
+      // first piece what comes (it may be all there is).
+      const std::size_t wanted = first ? firstPieceBytes : pieceBytes;
+      std::size_t room = first ? 0 : wanted;
+      if (sizeHint != 0) room = std::min(wanted, sizeHint > readBytes ? sizeHint - readBytes : 0);
+      std::string pending;
+      pending.reserve(rest.size() + room + 1);
+      if (sizeHint != 0) PrefaultForWriting(pending.data(), pending.capacity());
+      pending.append(rest);
+      std::string().swap(rest);
+      // Read a piece's worth, and on while no line feed ends a piece (one long line).
+      std::size_t cut = std::string::npos;
+      for (std::size_t target = wanted; !ended;) {
+        // In steps, so that a buffer is never filled with zeros far ahead of the bytes.
+        while (!ended && pending.size() < target) {
+          std::size_t step = std::min(target - pending.size(), kReadStepBytes);
+          // Within the buffer while it has room (sized by the hint), so that reading up to
+          // the end never grows it: a regular file ends with a read of its last byte of room.
+          if (pending.capacity() > pending.size()) {
+            step = std::min(step, pending.capacity() - pending.size());
+          }
+          const std::size_t got = read(pending, step);
+          readBytes += got;
+          ended = got == 0;
+        }
+        if (ended) break;
+        const std::size_t lineFeed = cutAtLineFeeds ? pending.rfind('\n') : std::string::npos;
+        if (lineFeed != std::string::npos) {
+          cut = lineFeed + 1;
+          break;
+        }
+        target = pending.size() + pieceBytes;
+      }
+      first = false;
+      std::string piece = std::move(pending);
+      if (!ended) {
+        rest.assign(piece, cut, std::string::npos);
+        piece.resize(cut);
+      }
+      if (piece.empty()) break;
+      try {
+        text = decoder.Decode(std::move(piece));
+      } catch (const platform::DecodeError& error) {
+        decodeFailure(platform::DecodeErrorReason(error));
+      }
+    } catch (...) {
+      pipeline.Finish();  // the pieces before the failure are handed on first
+      throw;
     }
-    chain.Apply(text);
-    output.Add(EncodeForOutput(std::move(text), outputCodePage, inputName));
+    if (ended) {
+      pipeline.AddLast(std::move(text));
+    } else {
+      pipeline.Add(std::move(text));
+    }
   }
+  pipeline.Finish();
 }
 
 platform::TextEncoding EncodingOf(const std::optional<platform::CodePage>& specific,
@@ -180,8 +210,7 @@ struct DictionaryChain::Link {
   bool browserRules = false;
   converter::PairList pairs;
   browser::Pairs browserPairs;
-  std::vector<std::size_t> counts;  // per pair, added up over every text
-  std::vector<std::size_t> ruleCounts;
+  std::vector<std::size_t> counts;           // per pair, added up over every text
   std::vector<std::size_t> pairLineNumbers;  // for statistics, with the converter's reader
   // The rules are prepared once for all inputs: with many small files, building the key
   // index for each would cost more than converting them.
@@ -238,10 +267,12 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
 
 DictionaryChain::~DictionaryChain() = default;
 
-void DictionaryChain::Apply(std::string& text) {
+void DictionaryChain::Apply(std::string& text, bool mayUseSecondThread) {
   for (Link& link : links_) {
+    std::vector<std::size_t> ruleCounts;
     replacement::EngineOptions options;
-    options.replacementCounts = counting_ ? &link.ruleCounts : nullptr;
+    options.replacementCounts = counting_ ? &ruleCounts : nullptr;
+    options.useSecondThread = mayUseSecondThread;
     if (link.browserPrepared) {
       std::u16string html = platform::Utf8ToUtf16(text);
       replacement::ApplyRules(html, *link.browserPrepared, nullptr, options);
@@ -250,11 +281,12 @@ void DictionaryChain::Apply(std::string& text) {
       replacement::ApplyRules(text, *link.prepared, nullptr, options);
     }
     if (!counting_) continue;
-    const std::size_t ruleCount = link.ruleCounts.size();
+    const std::lock_guard lock(countsMutex_);
+    const std::size_t ruleCount = ruleCounts.size();
     link.counts.resize(ruleCount, 0);
     const ConversionOrder order = link.browserRules ? ConversionOrder::Forward : link.order;
     for (std::size_t rule = 0; rule < ruleCount; ++rule) {
-      link.counts[PairOfRule(rule, ruleCount, order)] += link.ruleCounts[rule];
+      link.counts[PairOfRule(rule, ruleCount, order)] += ruleCounts[rule];
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,8 +55,9 @@ class DictionaryChain {
   DictionaryChain(const DictionaryChain&) = delete;
   DictionaryChain& operator=(const DictionaryChain&) = delete;
 
-  // Converts one decoded text through every dictionary in order.
-  void Apply(std::string& text);
+  // Converts one decoded text through every dictionary in order. Two texts may be converted
+  // at once on two threads; mayUseSecondThread false keeps the work of one on its thread.
+  void Apply(std::string& text, bool mayUseSecondThread = true);
 
   // True when no key of any dictionary holds a line feed: a text can then be converted in
   // pieces cut after line feeds, with the same result as converted whole.
@@ -71,6 +73,7 @@ class DictionaryChain {
  private:
   struct Link;
   std::vector<Link> links_;
+  std::mutex countsMutex_;  // the counts of texts converted at once are added one at a time
   platform::TextEncoding encoding_;
   bool counting_;
   bool keysHoldNoLineFeed_ = true;

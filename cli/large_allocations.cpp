@@ -3,7 +3,11 @@
 // under the sanitizers, which track allocations themselves.
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -19,11 +23,34 @@ vornel::platform::HugePageBlocks& Blocks() {
   return *blocks;
 }
 
+// In a virtual machine a page fault costs ten microseconds and more, so the thousand pages a
+// large dictionary's tables fill cost more than converting megabytes. The heap is given
+// memory in one call each time it grows instead: asking for a stretch of pages at once costs
+// a tenth of faulting them in one by one. Only the heap's growth is given memory, at most one
+// growth step (128 KiB) more than the program fills.
+std::atomic<std::uintptr_t> heapReadyEnd{0};
+
+void ReadyHeapGrowth() noexcept {
+#if defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPage = 4096;
+  const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(kPage - 1);
+  std::uintptr_t ready = heapReadyEnd.load(std::memory_order_relaxed);
+  if (end <= ready) return;
+  if (!heapReadyEnd.compare_exchange_strong(ready, end, std::memory_order_relaxed)) return;
+  // The heap as it stood at the first look is left as it is: most of it is in use by then.
+  if (ready != 0) {
+    ::madvise(reinterpret_cast<void*>(ready), end - ready, MADV_POPULATE_WRITE);
+  }
+#endif
+}
+
 void* AllocateOrNull(std::size_t bytes) noexcept {
   if (bytes >= vornel::platform::HugePageBlocks::kMinimumBytes) {
     if (void* block = Blocks().Allocate(bytes)) return block;
   }
-  return std::malloc(bytes == 0 ? 1 : bytes);
+  void* p = std::malloc(bytes == 0 ? 1 : bytes);
+  ReadyHeapGrowth();
+  return p;
 }
 
 void* AllocateOrThrow(std::size_t bytes) {
@@ -49,6 +76,11 @@ void Release(void* p) noexcept {
 // at once, so that the next piece of a long input reuses it rather than faulting it in anew.
 // The program's peak is unchanged: the memory was in use before.
 const int keepFreedHeapMemory = mallopt(M_TRIM_THRESHOLD, 256 << 20);
+// Every block below the huge-page blocks' size comes from the heap (a large dictionary's
+// tables are blocks of a few hundred KiB, which malloc would otherwise map on their own), so
+// that ReadyHeapGrowth sees all of them.
+const int smallBlocksOnTheHeap =
+    mallopt(M_MMAP_THRESHOLD, vornel::platform::HugePageBlocks::kMinimumBytes);
 
 }  // namespace
 

@@ -146,9 +146,11 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
       run.onePass->Apply(text, counts != nullptr ? counts->data() + run.range.begin : nullptr);
     } else if (!run.index) {
       if (!ApplyAsPlainLoop(text, prepared, run, reporter, counts)) return false;
-    } else if (progress == nullptr && prepared.KeysHoldNoLineFeed()) {
+    } else if (progress == nullptr && prepared.KeysHoldNoLineFeed() &&
+               text.find(Char('\n')) != std::basic_string<Char>::npos) {
       // Without progress reports the rules need not be done one after the other over the
-      // whole text.
+      // whole text. A text of one line is one block: converted over chunks in place instead
+      // of copied.
       ApplyInLineBlocks(text, prepared, run, options, counts);
     } else if (!ApplyOneByOne(text, prepared, run, reporter, options, counts)) {
       return false;

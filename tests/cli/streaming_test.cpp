@@ -125,6 +125,121 @@ TEST_F(StreamingTest, AFailureLateInALargeInputLeavesTheOutputFileAsItWas) {
   EXPECT_THAT(names, ::testing::UnorderedElementsAre("dic", "out.txt"));
 }
 
+// Pairs of two kana whose keys overlap one another and whose values make later keys: a
+// dictionary applied rule by rule over chunks, whose pieces convert two at a time.
+struct OverlappingPairs {
+  TestPairs<char> pairs;
+  std::string dictionary;
+};
+OverlappingPairs SwappingKanaPairs() {
+  const char* const kana[] = {"か", "な", "の", "ら", "ま", "さ", "た"};
+  OverlappingPairs result;
+  for (const char* first : kana) {
+    for (const char* second : kana) {
+      result.pairs.emplace_back(std::string(first) + second, std::string(second) + first + "!");
+      result.dictionary += result.pairs.back().first + "\t" + result.pairs.back().second + "\n";
+    }
+  }
+  return result;
+}
+
+// About size bytes of numbered lines of those kana, each line different.
+std::string KanaLines(std::size_t size) {
+  const char* const kana[] = {"か", "な", "の", "ら", "ま", "さ", "た"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    text += std::to_string(i);
+    for (std::size_t k = 0; k < 12; ++k) text += kana[(i * 7 + k * (i % 5 + 1)) % 7];
+    text += i % 3 == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+// Many pieces converting side by side and written while the next are read: the output is
+// the whole text's conversion in order, from standard input, files and into --output, and
+// the counts add up.
+TEST_F(StreamingTest, PiecesConvertedSideBySideComeOutInOrder) {
+  const OverlappingPairs swapping = SwappingKanaPairs();
+  folder_.Write("dic/swap.dic", swapping.dictionary);
+  const std::string text = KanaLines(std::size_t{9} << 20);
+  const std::string other = KanaLines(std::size_t{3} << 20).substr(1000);
+  folder_.Write("large.txt", text);
+  folder_.Write("other.txt", other);
+  const std::string expected = ReferenceApply(text, swapping.pairs);
+  const std::string expectedOther = ReferenceApply(other, swapping.pairs);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string standardInput;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"standard input", {"swap"}, text, expected},
+      {"two files", {"swap", "large.txt", "other.txt"}, "", expected + expectedOther},
+      {"file to --output",
+       {"swap", "other.txt", "large.txt", "-o", "out.txt"},
+       "",
+       expectedOther + expected},
+  };
+  for (const Case& c : cases) {
+    const VornelOutcome outcome = Run(c.arguments, c.standardInput);
+    EXPECT_EQ(outcome.exitStatus, 0) << c.name << ": " << outcome.standardError;
+    const std::string result =
+        c.arguments.back() == "out.txt" ? folder_.Read("out.txt") : outcome.standardOutput;
+    EXPECT_TRUE(result == c.expected) << c.name << ": " << result.size() << " bytes";
+  }
+  std::size_t total = 0;
+  for (const std::size_t count : ReferenceCounts(text, swapping.pairs)) total += count;
+  const VornelOutcome counted = Run({"--stats", "swap", "large.txt"});
+  EXPECT_TRUE(counted.standardOutput == expected);
+  EXPECT_THAT(counted.standardError, HasSubstr("合計 " + std::to_string(total) + " "));
+}
+
+// A failure while later pieces are converting or being read: what standard output got is
+// the conversion of the text before the failing piece, in order; an output file is left as
+// it was; the failure reported is the first in the input, even when a later piece failed
+// sooner; a failing write stops the run with its reason.
+TEST_F(StreamingTest, AFailureAmongPiecesInFlightIsTheFirstAndKeepsTheOrder) {
+  const OverlappingPairs swapping = SwappingKanaPairs();
+  folder_.Write("dic/swap.dic", swapping.dictionary);
+  folder_.Write("out.txt", "old");
+  const std::string good = KanaLines(std::size_t{12} << 20);
+  const std::string expected = ReferenceApply(good, swapping.pairs);
+  const std::string third = good.substr(0, good.find('\n', good.size() / 3) + 1);
+
+  const VornelOutcome unreadable = Run({"swap"}, good + "\xFF\n" + third);
+  EXPECT_EQ(unreadable.exitStatus, 1);
+  EXPECT_THAT(unreadable.standardError, HasSubstr(std::to_string(good.size() + 1) + " バイト目"));
+  const std::string& written = unreadable.standardOutput;
+  EXPECT_GT(written.size(), std::size_t{8} << 20);
+  EXPECT_TRUE(written.ends_with('\n'));
+  EXPECT_TRUE(expected.starts_with(written)) << written.size() << " bytes";
+
+  // Two characters CP932 cannot hold, a few megabytes apart: the first is named.
+  const std::string twoUnwritable =
+      third + "😀\n" + third.substr(0, third.find('\n', 3 << 20) + 1) + "🍣\n" + third + third;
+  folder_.Write("unwritable.txt", twoUnwritable);
+  const VornelOutcome unwritable =
+      Run({"--to-encoding", "cp932", "swap", "unwritable.txt", "-o", "out.txt"});
+  EXPECT_EQ(unwritable.exitStatus, 1);
+  EXPECT_THAT(unwritable.standardError, HasSubstr("U+1F600"));
+  EXPECT_THAT(unwritable.standardError, ::testing::Not(HasSubstr("U+1F363")));
+  EXPECT_EQ(folder_.Read("out.txt"), "old");
+
+  if (std::filesystem::exists("/dev/full")) {
+    folder_.Write("good.txt", good);
+    const VornelOutcome full = Run({"swap", "good.txt", "-o", "/dev/full"});
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_THAT(full.standardError, HasSubstr("/dev/full"));
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(names,
+              ::testing::UnorderedElementsAre("dic", "out.txt", "unwritable.txt", "good.txt"));
+}
+
 // vornel in a pipeline: with 16 MB written and the input still open, converted output has
 // already come out (past the 8 MiB held back); closing the input ends the run.
 TEST_F(StreamingTest, OutputBeginsBeforeTheInputEnds) {

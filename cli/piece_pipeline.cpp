@@ -1,0 +1,136 @@
+#include "cli/piece_pipeline.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace vornel::cli {
+
+namespace {
+
+// Two pieces converting side by side keep both cores busy; a third would only add memory.
+constexpr std::size_t kPiecesConverting = 2;
+
+}  // namespace
+
+PiecePipeline::PiecePipeline(ConvertFn convert, DeliverFn deliver)
+    : convert_(std::move(convert)), deliver_(std::move(deliver)) {}
+
+PiecePipeline::~PiecePipeline() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void PiecePipeline::Convert(Job& job, bool alone) const {
+  try {
+    job.result = convert_(std::move(job.text), alone);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+  std::string().swap(job.text);
+}
+
+void PiecePipeline::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Job* next = nullptr;
+    changed_.wait(lock, [&] {
+      const auto waiting =
+          std::find_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->started; });
+      next = waiting == jobs_.end() ? nullptr : waiting->get();
+      return stopping_ || next != nullptr;
+    });
+    if (stopping_) return;
+    next->started = true;
+    lock.unlock();
+    Convert(*next, false);
+    lock.lock();
+    next->done = true;
+    changed_.notify_all();
+  }
+}
+
+void PiecePipeline::DeliverOldest() {
+  std::unique_ptr<Job> job;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return jobs_.front()->done; });
+    job = std::move(jobs_.front());
+    jobs_.pop_front();
+  }
+  if (job->error) std::rethrow_exception(job->error);
+  deliver_(std::move(job->result));
+}
+
+void PiecePipeline::MakeRoom() {
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (jobs_.empty() || (jobs_.size() < kPiecesConverting && !jobs_.front()->done)) return;
+    }
+    DeliverOldest();
+  }
+}
+
+void PiecePipeline::Add(std::string&& text) {
+  MakeRoom();
+  auto added = std::make_unique<Job>();
+  added->text = std::move(text);
+  Job& job = *added;
+  {
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(added));
+  }
+  if (workers_.size() < kPiecesConverting) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer workers, or with none the piece converts here.
+    }
+  }
+  if (workers_.empty()) {
+    {
+      const std::lock_guard lock(mutex_);
+      job.started = true;
+    }
+    Convert(job, false);
+    const std::lock_guard lock(mutex_);
+    job.done = true;
+    return;
+  }
+  changed_.notify_one();
+}
+
+void PiecePipeline::AddLast(std::string&& text) {
+  MakeRoom();
+  std::string result;
+  bool alone;
+  {
+    const std::lock_guard lock(mutex_);
+    alone = jobs_.empty();
+  }
+  try {
+    result = convert_(std::move(text), alone);
+  } catch (...) {
+    Finish();  // an earlier piece's failure comes first
+    throw;
+  }
+  Finish();
+  deliver_(std::move(result));
+}
+
+void PiecePipeline::Finish() {
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (jobs_.empty()) return;
+    }
+    DeliverOldest();
+  }
+}
+
+}  // namespace vornel::cli

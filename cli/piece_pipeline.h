@@ -1,0 +1,79 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vornel::cli {
+
+// Converts the pieces of one input up to two at a time and hands their results on in the
+// order the pieces came. A piece that more pieces follow converts on one of two worker
+// threads, so that on two cores one piece converts while the caller reads and checks the next
+// one and writes the one before, and two pieces convert side by side; the last piece converts
+// on the caller's thread. At most two pieces convert at once: with the piece being read,
+// memory stays within a few pieces on any input. The workers live as long as the pipeline:
+// a thread that ends hands its stack and heap back to the system, which makes the other
+// thread wait for its pages, so a thread per piece would cost both cores much of their time.
+// A failure is thrown in the order of the pieces: a piece that failed to convert throws when
+// its turn to be handed on comes, before anything that came after it.
+// Example:
+//   PiecePipeline pipeline(convert, deliver);
+//   pipeline.Add("a\n");      // converts on a worker thread
+//   pipeline.AddLast("b");   // converts here, then deliver(convert("a\n")), deliver(convert("b"))
+class PiecePipeline {
+ public:
+  // Converts a piece of text and returns the bytes to hand on. alone is true when no other
+  // piece converts meanwhile, so that the conversion may use the second core itself. Called
+  // on any thread, for two pieces at once.
+  using ConvertFn = std::function<std::string(std::string&& text, bool alone)>;
+  // Takes each piece's result, in order, on the caller's thread.
+  using DeliverFn = std::function<void(std::string&& bytes)>;
+
+  PiecePipeline(ConvertFn convert, DeliverFn deliver);
+  // Waits for the pieces still converting and hands on nothing more (the run failed).
+  ~PiecePipeline();
+  PiecePipeline(const PiecePipeline&) = delete;
+  PiecePipeline& operator=(const PiecePipeline&) = delete;
+
+  // Hands on the results that are ready, and waits while two pieces convert: call it before
+  // reading the next piece, so that no more than two are converting while it is read.
+  void MakeRoom();
+  // Starts converting a piece that more pieces follow.
+  void Add(std::string&& text);
+  // Converts the last piece on this thread, then hands on every result in order.
+  void AddLast(std::string&& text);
+  // Hands on every result in order (waiting for each). Call it on the way out of a failure
+  // found between pieces, so that everything before it is handed on first, as it would have
+  // been without the pipeline, and an earlier piece's own failure is thrown first.
+  void Finish();
+
+ private:
+  struct Job {
+    std::string text;
+    std::string result;
+    std::exception_ptr error;
+    bool started = false;  // these two under mutex_
+    bool done = false;
+  };
+
+  void Convert(Job& job, bool alone) const;
+  void Work();
+  // Waits for the oldest piece, and throws its failure or hands its result on.
+  void DeliverOldest();
+
+  ConvertFn convert_;
+  DeliverFn deliver_;
+  std::deque<std::unique_ptr<Job>> jobs_;  // in the pieces' order
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a piece was added or converted, or the workers stop
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace vornel::cli

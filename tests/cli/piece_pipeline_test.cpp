@@ -1,0 +1,145 @@
+// The pieces of an input convert up to two at a time, yet their results come out in the
+// order the pieces came, and a failure comes out in that order too.
+#include "cli/piece_pipeline.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vornel::cli {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A conversion that upper-cases a piece after a pause that shrinks with each piece, so that
+// later pieces finish first, and that fails on pieces starting with '!'. A piece starting
+// with '~' waits until a second piece has begun to convert. It records how many pieces
+// converted at once and which were told they were alone.
+class Conversions {
+ public:
+  PiecePipeline::ConvertFn Function() {
+    return [this](std::string&& text, bool alone) {
+      const int order = calls_++;
+      const int running = ++running_;
+      {
+        std::lock_guard lock(mutex_);
+        mostAtOnce_ = std::max(mostAtOnce_, running);
+        if (alone) alone_.push_back(text);
+      }
+      if (text.starts_with('~')) {
+        while (calls_.load() < 2) std::this_thread::yield();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::max(5, 40 - 10 * order)));
+      --running_;
+      if (text.starts_with('!')) throw std::runtime_error("failed on " + text);
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return std::move(text);
+    };
+  }
+  int MostAtOnce() const { return mostAtOnce_; }
+  const std::vector<std::string>& Alone() const { return alone_; }
+
+ private:
+  std::atomic<int> calls_{0};
+  std::atomic<int> running_{0};
+  std::mutex mutex_;
+  int mostAtOnce_ = 0;
+  std::vector<std::string> alone_;
+};
+
+TEST(PiecePipelineTest, ResultsComeOutInTheOrderOfThePieces) {
+  struct Case {
+    std::vector<std::string> pieces;  // the last one is added with AddLast
+    std::vector<std::string> expected;
+    std::optional<std::vector<std::string>> alone;
+  };
+  const Case cases[] = {
+      {{"one"}, {"ONE"}, std::vector<std::string>{"one"}},
+      // The first waits until the last has begun, which therefore is not alone.
+      {{"~a", "b"}, {"~A", "B"}, std::vector<std::string>{}},
+      // Whether the last is alone depends on whether the one before has finished.
+      {{"a", "b", "c", "d", "e"}, {"A", "B", "C", "D", "E"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Conversions conversions;
+    std::vector<std::string> delivered;
+    PiecePipeline pipeline(conversions.Function(),
+                           [&](std::string&& bytes) { delivered.push_back(bytes); });
+    for (std::size_t i = 0; i + 1 < c.pieces.size(); ++i) {
+      pipeline.MakeRoom();
+      pipeline.Add(std::string(c.pieces[i]));
+    }
+    pipeline.MakeRoom();
+    pipeline.AddLast(std::string(c.pieces.back()));
+    EXPECT_EQ(delivered, c.expected) << c.pieces.size() << " pieces";
+    if (c.alone) {
+      EXPECT_EQ(conversions.Alone(), *c.alone) << c.pieces.size() << " pieces";
+    }
+    EXPECT_LE(conversions.MostAtOnce(), 2);
+  }
+}
+
+TEST(PiecePipelineTest, TheFirstFailureInTheOrderOfThePiecesIsThrown) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> added;  // with Add
+    std::string last;                // with AddLast, or none
+    std::string error;
+    std::vector<std::string> delivered;
+  };
+  const Case cases[] = {
+      // The second piece fails later than the third (pauses shrink), but is thrown first.
+      {"a piece on a thread", {"a", "!b", "!c"}, "", "failed on !b", {"A"}},
+      {"an earlier piece before the last", {"a", "!b"}, "!c", "failed on !b", {"A"}},
+      {"the last piece", {"a", "b"}, "!c", "failed on !c", {"A", "B"}},
+  };
+  for (const Case& c : cases) {
+    Conversions conversions;
+    std::vector<std::string> delivered;
+    PiecePipeline pipeline(conversions.Function(),
+                           [&](std::string&& bytes) { delivered.push_back(bytes); });
+    try {
+      for (const std::string& piece : c.added) pipeline.Add(std::string(piece));
+      if (c.last.empty()) {
+        pipeline.Finish();
+      } else {
+        pipeline.AddLast(std::string(c.last));
+      }
+      ADD_FAILURE() << c.name << ": nothing thrown";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), c.error) << c.name;
+    }
+    EXPECT_EQ(delivered, c.delivered) << c.name;
+  }
+}
+
+// A failure found between pieces (an input that cannot be read further): Finish hands on
+// everything before it, and a pipeline left with pieces converting waits for them.
+TEST(PiecePipelineTest, FinishHandsOnWhatCameBeforeAndDestructionWaits) {
+  Conversions conversions;
+  std::vector<std::string> delivered;
+  {
+    PiecePipeline pipeline(conversions.Function(),
+                           [&](std::string&& bytes) { delivered.push_back(bytes); });
+    pipeline.Add("a");
+    pipeline.Add("b");
+    pipeline.Finish();
+    EXPECT_THAT(delivered, ElementsAre("A", "B"));
+    pipeline.Add("c");
+    pipeline.Add("d");
+  }
+  EXPECT_THAT(delivered, ElementsAre("A", "B"));
+}
+
+}  // namespace
+}  // namespace vornel::cli
