@@ -164,7 +164,18 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
       }
     }
   }
-  byCharacter_.assign(std::size_t{1} << 16, kNoKey);
+  // The table spans only the characters from the first that starts a key to the last.
+  std::uint32_t lowest = 0xFFFF;
+  std::uint32_t highest = 0;
+  for (std::size_t r = 0; r < rules_.size(); ++r) {
+    if (shadowed_[r]) continue;
+    const LeadingCharacter first = CharacterAt(rules_[r].from.data(), rules_[r].from.size());
+    if (first.length == 0) continue;
+    lowest = std::min(lowest, first.code);
+    highest = std::max(highest, first.code);
+  }
+  characterBase_ = lowest <= highest ? lowest : 0;
+  byCharacter_.assign(lowest <= highest ? highest - lowest + 1 : 1, kNoKey);
   startsKey_.assign((std::size_t{1} << 16) / 64, 0);
   for (std::size_t r = 0; r < rules_.size(); ++r) {
     const View key = rules_[r].from;
@@ -172,7 +183,7 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
     const LeadingCharacter first = CharacterAt(key.data(), key.size());
     if (first.length == 0) continue;  // four bytes: the lead byte goes to the probe
     startsKey_[first.code / 64] |= std::uint64_t{1} << (first.code % 64);
-    std::uint32_t& entry = byCharacter_[first.code];
+    std::uint32_t& entry = byCharacter_[first.code - characterBase_];
     entry =
         entry == kNoKey && key.size() == first.length ? static_cast<std::uint32_t>(r + 1) : kProbe;
   }
@@ -183,12 +194,12 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
     const View key = rules_[r].from;
     if (shadowed_[r]) continue;
     const LeadingCharacter first = CharacterAt(key.data(), key.size());
-    if (first.length == 0 || byCharacter_[first.code] != kProbe) continue;
+    if (first.length == 0 || byCharacter_[first.code - characterBase_] != kProbe) continue;
     startingWith[first.code].push_back(static_cast<std::uint32_t>(r));
   }
   for (const auto& [code, listed] : startingWith) {
     if (listed.size() > kMaximumListedKeys || keyLists_.size() >= kListed) continue;
-    byCharacter_[code] = kListed | static_cast<std::uint32_t>(keyLists_.size());
+    byCharacter_[code - characterBase_] = kListed | static_cast<std::uint32_t>(keyLists_.size());
     KeyList list{static_cast<std::uint32_t>(listedKeys_.size()),
                  static_cast<std::uint32_t>(listed.size()), true};
     for (const std::uint32_t rule : listed) {
@@ -201,6 +212,13 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
       std::memcpy(entry.head, key.data(), std::min(bytes, sizeof(entry.head)));
       entry.mask = bytes >= 16 ? 0xFFFFu : (1u << bytes) - 1;
       listedKeys_.push_back(entry);
+    }
+    // Filled up to a group of four with entries that never match (no 16-byte comparison sets
+    // bit 16), so that the groups are compared without a branch on the count.
+    while ((listedKeys_.size() - list.first) % kListGroup != 0) {
+      ListedKey never;
+      never.mask = 1u << 16;
+      listedKeys_.push_back(never);
     }
     keyLists_.push_back(list);
   }
@@ -238,8 +256,8 @@ inline bool SameUnits(const Char* a, const Char* b, std::size_t count) {
 }  // namespace
 
 template <typename Char>
-inline std::size_t OnePassReplacer<Char>::ListedRuleAt(std::uint32_t listIndex, const Char* units,
-                                                       std::size_t left) const {
+[[gnu::always_inline]] inline std::size_t OnePassReplacer<Char>::ListedRuleAt(
+    std::uint32_t listIndex, const Char* units, std::size_t left) const {
   const KeyList list = keyLists_[listIndex];
   const ListedKey* const keys = listedKeys_.data() + list.first;
 #if defined(__SSE2__)
@@ -248,10 +266,12 @@ inline std::size_t OnePassReplacer<Char>::ListedRuleAt(std::uint32_t listIndex, 
     // without a branch per key, whose outcome the text decides.
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     std::uint32_t matches = 0;
-    for (std::uint32_t i = 0; i < list.count; ++i) {
-      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[i].head));
-      const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, head)));
-      matches |= static_cast<std::uint32_t>((same & keys[i].mask) == keys[i].mask) << i;
+    for (std::uint32_t group = 0; group < list.count; group += kListGroup) {
+      for (std::uint32_t i = group; i < group + kListGroup; ++i) {
+        const __m128i head = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i].head));
+        const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, head)));
+        matches |= static_cast<std::uint32_t>((same & keys[i].mask) == keys[i].mask) << i;
+      }
     }
     return matches == 0 ? kNoRule : keys[std::countr_zero(matches)].rule;
   }
@@ -329,6 +349,7 @@ std::size_t OnePassReplacer<Char>::FindNextByCharacter(View text, std::size_t& p
     return rule;
   }
   const std::uint32_t* const table = byCharacter_.data();
+  const std::uint32_t base = characterBase_;
   const std::uint64_t* const keyCharacters = startsKey_.data();
   const Char* const units = text.data();
   while (at < size) {
@@ -345,7 +366,7 @@ std::size_t OnePassReplacer<Char>::FindNextByCharacter(View text, std::size_t& p
       at += character.length;
       continue;
     }
-    const std::uint32_t entry = table[character.code];
+    const std::uint32_t entry = table[character.code - base];
     if (entry == kNoKey) {
       at += character.length;
     } else if (entry < kListed) {
@@ -370,7 +391,7 @@ inline std::size_t OnePassReplacer<Char>::RuleAt(const Char* units, std::size_t 
   const LeadingCharacter character = CharacterAt(units + at, size - at);
   if (character.length == 0) return MayStart(units[at]) ? MatchAt(text, at) : kNoRule;
   if (((startsKey_[character.code / 64] >> (character.code % 64)) & 1) == 0) return kNoRule;
-  const std::uint32_t entry = byCharacter_[character.code];
+  const std::uint32_t entry = byCharacter_[character.code - characterBase_];
   if (entry == kNoKey) return kNoRule;
   if (entry < kListed) return entry - 1;
   if (entry == kProbe) return MatchAt(text, at);

@@ -97,6 +97,7 @@ class OnePassReplacer {
   static constexpr std::uint32_t kProbe = 0xFFFFFFFF;
   static constexpr std::uint32_t kListed = 0x80000000;
   static constexpr std::size_t kMaximumListedKeys = 8;
+  static constexpr std::uint32_t kListGroup = 4;
   // The first listed rule whose key is at units (left units to the end), or kNoRule.
   std::size_t ListedRuleAt(std::uint32_t list, const Char* units, std::size_t left) const;
 
@@ -111,9 +112,11 @@ class OnePassReplacer {
   std::vector<bool> shadowed_;              // per rule: no key, or the key of an earlier rule
   bool keysShareStarts_ = false;            // a key is another's start, or two rules share a key
   std::unique_ptr<KeyStartFilter> filter_;  // UTF-8 runs of a few keys, with AVX2
-  // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit): which key starts
-  // with it. Empty when a key is not UTF-8, and the probe alone finds keys.
-  std::vector<std::uint32_t> byCharacter_;
+  // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit), for the characters
+  // whose bit is set in startsKey_: which key starts with it. Empty when a key is not UTF-8,
+  // and the probe alone finds keys.
+  std::vector<std::uint32_t> byCharacter_;  // from characterBase_ on
+  std::uint32_t characterBase_ = 0;
   std::vector<std::uint64_t> startsKey_;  // a bit per character of byCharacter_ not kNoKey
   // What each rule does, with its value in valuePool_, where kWideUnits follow every value.
   struct Replacement {
@@ -126,9 +129,9 @@ class OnePassReplacer {
   std::vector<Char> valuePool_;
 
   // Lists of keys that start with one character, each in rule order.
-  struct ListedKey {
-    std::uint8_t head[16] = {};  // the key's first bytes
-    std::uint32_t mask = 0;      // a bit for each byte of head that is the key's
+  struct alignas(32) ListedKey {
+    alignas(16) std::uint8_t head[16] = {};  // the key's first bytes
+    std::uint32_t mask = 0;                  // a bit for each byte of head that is the key's
     std::uint32_t rule = 0;
     std::uint32_t units = 0;
   };
