@@ -99,7 +99,8 @@ class OnePassReplacer {
   static constexpr std::size_t kMaximumListedKeys = 8;
   static constexpr std::uint32_t kListGroup = 4;
   // The first listed rule whose key is at units (left units to the end), or kNoRule.
-  std::size_t ListedRuleAt(std::uint32_t list, const Char* units, std::size_t left) const;
+  [[gnu::always_inline]] std::size_t ListedRuleAt(std::uint32_t list, const Char* units,
+                                                  std::size_t left) const;
 
   std::span<const Rule<Char>> rules_;
   std::vector<std::uint64_t> starts_;  // bit per unit value that begins a key
@@ -115,8 +116,13 @@ class OnePassReplacer {
   // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit), for the characters
   // whose bit is set in startsKey_: which key starts with it. Empty when a key is not UTF-8,
   // and the probe alone finds keys.
-  std::vector<std::uint32_t> byCharacter_;  // from characterBase_ on
+  // The ASCII characters first, then those from characterBase_ on.
+  std::vector<std::uint32_t> byCharacter_;
   std::uint32_t characterBase_ = 0;
+  static constexpr std::uint32_t kAsciiEntries = 128;
+  std::size_t EntryIndex(std::uint32_t code) const {
+    return code < kAsciiEntries ? code : code - characterBase_ + kAsciiEntries;
+  }
   std::vector<std::uint64_t> startsKey_;  // a bit per character of byCharacter_ not kNoKey
   // What each rule does, with its value in valuePool_, where kWideUnits follow every value.
   struct Replacement {
