@@ -6,6 +6,11 @@
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "replacement/result_writer.h"
 
@@ -26,11 +31,18 @@ OnePassReplacer<Char>::OnePassReplacer(std::span<const Rule<Char>> rules)
     std::uint32_t rule;
     std::uint8_t units;
   };
+  // A key listed again is never replaced by its later rule: the earlier one takes it at every
+  // place (and no rule of a run writes it anew). Only the first of each key is looked for.
+  shadowed_.assign(rules.size(), false);
+  std::unordered_set<View> seen;
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    shadowed_[r] = rules[r].from.empty() || !seen.insert(rules[r].from).second;
+  }
   std::vector<Entry> entries;
   bool usesLength[kProbeUnits + 1] = {};
   for (std::size_t r = 0; r < rules.size(); ++r) {
     const View key = rules[r].from;
-    if (key.empty()) continue;
+    if (shadowed_[r]) continue;
     if (rules[r].to.size() > key.size()) valuesNeverLonger_ = false;
     const std::size_t units = std::min(key.size(), kProbeUnits);
     entries.push_back(
@@ -66,14 +78,23 @@ OnePassReplacer<Char>::OnePassReplacer(std::span<const Rule<Char>> rules)
   }
   // Keys sorted: a key that is the start of another is the start of the one after it.
   std::vector<View> keys;
-  for (const Rule<Char>& rule : rules) {
-    if (!rule.from.empty()) keys.push_back(rule.from);
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    if (!shadowed_[r]) keys.push_back(rules[r].from);
   }
   std::sort(keys.begin(), keys.end());
   for (std::size_t i = 1; i < keys.size(); ++i) {
     if (keys[i].starts_with(keys[i - 1])) keysShareStarts_ = true;
   }
   BuildCharacterTable();
+  // The values side by side, each followed by room for a wide copy to read past its end.
+  replacements_.reserve(rules.size());
+  for (const Rule<Char>& rule : rules) {
+    replacements_.push_back({static_cast<std::uint32_t>(valuePool_.size()),
+                             static_cast<std::uint32_t>(rule.to.size()),
+                             static_cast<std::uint32_t>(rule.from.size())});
+    valuePool_.insert(valuePool_.end(), rule.to.begin(), rule.to.end());
+    valuePool_.resize(valuePool_.size() + kWideUnits);
+  }
   if constexpr (sizeof(Char) == 1) {
     if (keys.size() <= kMaximumFilteredKeys) {
       auto filter = std::make_unique<KeyStartFilter>(keys);
@@ -147,7 +168,7 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
   startsKey_.assign((std::size_t{1} << 16) / 64, 0);
   for (std::size_t r = 0; r < rules_.size(); ++r) {
     const View key = rules_[r].from;
-    if (key.empty()) continue;
+    if (shadowed_[r]) continue;
     const LeadingCharacter first = CharacterAt(key.data(), key.size());
     if (first.length == 0) continue;  // four bytes: the lead byte goes to the probe
     startsKey_[first.code / 64] |= std::uint64_t{1} << (first.code % 64);
@@ -160,7 +181,7 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> startingWith;
   for (std::size_t r = 0; r < rules_.size(); ++r) {
     const View key = rules_[r].from;
-    if (key.empty()) continue;
+    if (shadowed_[r]) continue;
     const LeadingCharacter first = CharacterAt(key.data(), key.size());
     if (first.length == 0 || byCharacter_[first.code] != kProbe) continue;
     startingWith[first.code].push_back(static_cast<std::uint32_t>(r));
@@ -168,8 +189,20 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
   for (const auto& [code, listed] : startingWith) {
     if (listed.size() > kMaximumListedKeys || keyLists_.size() >= kListed) continue;
     byCharacter_[code] = kListed | static_cast<std::uint32_t>(keyLists_.size());
-    keyLists_.push_back(static_cast<std::uint32_t>(listed.size()));
-    keyLists_.insert(keyLists_.end(), listed.begin(), listed.end());
+    KeyList list{static_cast<std::uint32_t>(listedKeys_.size()),
+                 static_cast<std::uint32_t>(listed.size()), true};
+    for (const std::uint32_t rule : listed) {
+      const View key = rules_[rule].from;
+      ListedKey entry;
+      entry.rule = rule;
+      entry.units = static_cast<std::uint32_t>(key.size());
+      const std::size_t bytes = key.size() * sizeof(Char);
+      if (bytes > sizeof(entry.head)) list.allShort = false;
+      std::memcpy(entry.head, key.data(), std::min(bytes, sizeof(entry.head)));
+      entry.mask = bytes >= 16 ? 0xFFFFu : (1u << bytes) - 1;
+      listedKeys_.push_back(entry);
+    }
+    keyLists_.push_back(list);
   }
 }
 
@@ -205,12 +238,27 @@ inline bool SameUnits(const Char* a, const Char* b, std::size_t count) {
 }  // namespace
 
 template <typename Char>
-inline std::size_t OnePassReplacer<Char>::ListedRuleAt(std::uint32_t list, const Char* units,
+inline std::size_t OnePassReplacer<Char>::ListedRuleAt(std::uint32_t listIndex, const Char* units,
                                                        std::size_t left) const {
-  const std::uint32_t* listed = keyLists_.data() + list;
-  for (std::uint32_t i = 1; i <= listed[0]; ++i) {
-    const View key = rules_[listed[i]].from;
-    if (key.size() <= left && SameUnits(units, key.data(), key.size())) return listed[i];
+  const KeyList list = keyLists_[listIndex];
+  const ListedKey* const keys = listedKeys_.data() + list.first;
+#if defined(__SSE2__)
+  if (list.allShort && left * sizeof(Char) >= 16) {
+    // Every key against the 16 bytes here at once, the earliest rule's match then taken
+    // without a branch per key, whose outcome the text decides.
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    std::uint32_t matches = 0;
+    for (std::uint32_t i = 0; i < list.count; ++i) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[i].head));
+      const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, head)));
+      matches |= static_cast<std::uint32_t>((same & keys[i].mask) == keys[i].mask) << i;
+    }
+    return matches == 0 ? kNoRule : keys[std::countr_zero(matches)].rule;
+  }
+#endif
+  for (std::uint32_t i = 0; i < list.count; ++i) {
+    const View key = rules_[keys[i].rule].from;
+    if (key.size() <= left && SameUnits(units, key.data(), key.size())) return keys[i].rule;
   }
   return kNoRule;
 }
@@ -364,20 +412,36 @@ template <typename Char>
 std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
                                                 std::size_t* counts) const {
   // The write position never passes the read position, as no value is longer than its key;
-  // the units before the first key stay where they are.
+  // the units before the first key stay where they are. Once the text has shrunk by a wide
+  // copy's length, short pieces are copied as one wide copy, which may write past the piece
+  // but not into what is still to be read.
   Char* out = nullptr;
   std::size_t copied = 0;
+  const Char* const pool = valuePool_.data();
   ForEachMatch(
       View(data, size), [&](std::size_t at, std::size_t rule) __attribute__((always_inline)) {
+        const Replacement replacement = replacements_[rule];
+        const std::size_t gap = at - copied;
         if (out == nullptr) {
           out = data + at;
+        } else if (out == data + copied) {
+          out += gap;  // nothing shrank yet: the units stand where they belong
+        } else if (gap <= kWideUnits && out + kWideUnits <= data + copied &&
+                   copied + kWideUnits <= size) {
+          CopyWide(data + copied, out);
+          out += gap;
         } else {
-          out = CopyForward(data + copied, at - copied, out);  // moves left
+          out = CopyForward(data + copied, gap, out);  // moves left
         }
-        const View value = rules_[rule].to;
-        out = CopyForward(value.data(), value.size(), out);
+        const Char* value = pool + replacement.valueAt;
+        if (replacement.valueUnits <= kWideUnits && out + kWideUnits <= data + at) {
+          CopyWide(value, out);
+          out += replacement.valueUnits;
+        } else {
+          out = CopyForward(value, replacement.valueUnits, out);
+        }
         if (counts != nullptr) ++counts[rule];
-        copied = at + rules_[rule].from.size();
+        copied = at + replacement.keyUnits;
       });
   if (out == nullptr) return size;
   if (out != data + copied) std::copy(data + copied, data + size, out);
@@ -407,10 +471,11 @@ bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* co
           out.emplace(result, source.size(), source.size() + 16,
                       std::max(reserveUnits, source.size() + source.size() / 4 + 16));
         }
-        const View value = rules_[rule].to;
-        out->PutTwo(source.data() + copied, at - copied, value.data(), value.size(), at);
+        const Replacement replacement = replacements_[rule];
+        out->PutTwoPadded(source.data() + copied, at - copied, source.size() - copied,
+                          valuePool_.data() + replacement.valueAt, replacement.valueUnits, at);
         if (counts != nullptr) ++counts[rule];
-        copied = at + rules_[rule].from.size();
+        copied = at + replacement.keyUnits;
       });
   if (!out) return false;
   out->Put(source.data() + copied, source.size() - copied, source.size());

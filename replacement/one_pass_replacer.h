@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "replacement/key_start_filter.h"
+#include "replacement/result_writer.h"
 #include "replacement/rule.h"
 
 namespace vornel::replacement {
@@ -61,7 +62,7 @@ class OnePassReplacer {
   static constexpr std::size_t kNoRule = static_cast<std::size_t>(-1);
   // Runs of more keys than this look at every character: the filter's eight groups would
   // pass most places of a text they are common in.
-  static constexpr std::size_t kMaximumFilteredKeys = 64;
+  static constexpr std::size_t kMaximumFilteredKeys = 1024;
 
   // Filter blocks looked at in one call: 8 KiB of text.
   static constexpr std::size_t kFilterBatchBlocks = 256;
@@ -107,14 +108,37 @@ class OnePassReplacer {
   std::size_t probeLengths_[kProbeUnits] = {};  // the prefix lengths in use, shortest first
   std::size_t probeLengthCount_ = 0;
   bool valuesNeverLonger_ = true;
+  std::vector<bool> shadowed_;              // per rule: no key, or the key of an earlier rule
   bool keysShareStarts_ = false;            // a key is another's start, or two rules share a key
   std::unique_ptr<KeyStartFilter> filter_;  // UTF-8 runs of a few keys, with AVX2
   // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit): which key starts
   // with it. Empty when a key is not UTF-8, and the probe alone finds keys.
   std::vector<std::uint32_t> byCharacter_;
   std::vector<std::uint64_t> startsKey_;  // a bit per character of byCharacter_ not kNoKey
-  // Lists of keys that start with one character: a count, then the rules in order.
-  std::vector<std::uint32_t> keyLists_;
+  // What each rule does, with its value in valuePool_, where kWideUnits follow every value.
+  struct Replacement {
+    std::uint32_t valueAt = 0;
+    std::uint32_t valueUnits = 0;
+    std::uint32_t keyUnits = 0;
+  };
+  static constexpr std::size_t kWideUnits = kWideCopyBytes / sizeof(Char);
+  std::vector<Replacement> replacements_;
+  std::vector<Char> valuePool_;
+
+  // Lists of keys that start with one character, each in rule order.
+  struct ListedKey {
+    std::uint8_t head[16] = {};  // the key's first bytes
+    std::uint32_t mask = 0;      // a bit for each byte of head that is the key's
+    std::uint32_t rule = 0;
+    std::uint32_t units = 0;
+  };
+  struct KeyList {
+    std::uint32_t first = 0;  // in listedKeys_
+    std::uint32_t count = 0;
+    bool allShort = true;  // every key within its head
+  };
+  std::vector<KeyList> keyLists_;
+  std::vector<ListedKey> listedKeys_;
 };
 
 extern template class OnePassReplacer<char>;

@@ -47,6 +47,22 @@ template <typename Char>
   return to + count;
 }
 
+// The length of CopyWide.
+inline constexpr std::size_t kWideCopyBytes = 32;
+
+// Copies kWideCopyBytes from `from` to `to`, reading all before writing any: for a piece of
+// at most that length where both sides have room past it, one copy without a branch on the
+// piece's length.
+template <typename Char>
+[[gnu::always_inline]] inline void CopyWide(const Char* from, Char* to) {
+  unsigned char low[16];
+  unsigned char high[16];
+  std::memcpy(low, from, 16);
+  std::memcpy(high, reinterpret_cast<const unsigned char*>(from) + 16, 16);
+  std::memcpy(to, low, 16);
+  std::memcpy(reinterpret_cast<unsigned char*>(to) + 16, high, 16);
+}
+
 // Writes a conversion's result through a pointer into a string made ready at once (short
 // appends one after another cost more than the search), sized for initialUnits with room
 // for reserveUnits. When the values outgrow it, it grows to what the rest of the source will
@@ -85,6 +101,30 @@ class ResultWriter {
     }
     out_ = CopyForward(first, firstCount, out_);
     out_ = CopyForward(second, secondCount, out_);
+  }
+
+  // PutTwo for a first piece followed by at least firstReadable units of the source and a
+  // second piece followed by kWideCopyBytes of room to read: short pieces are copied wide,
+  // into room kept past the end of what is written.
+  [[gnu::always_inline]] void PutTwoPadded(const Char* first, std::size_t firstCount,
+                                           std::size_t firstReadable, const Char* second,
+                                           std::size_t secondCount, std::size_t read) {
+    constexpr std::size_t kWide = kWideCopyBytes / sizeof(Char);
+    if (static_cast<std::size_t>(end_ - out_) < firstCount + secondCount + kWide) {
+      Grow(firstCount + secondCount + kWide, read);
+    }
+    if (firstCount <= kWide && firstReadable >= kWide) {
+      CopyWide(first, out_);
+      out_ += firstCount;
+    } else {
+      out_ = CopyForward(first, firstCount, out_);
+    }
+    if (secondCount <= kWide) {
+      CopyWide(second, out_);
+      out_ += secondCount;
+    } else {
+      out_ = CopyForward(second, secondCount, out_);
+    }
   }
 
   // Leaves the result holding what was written.
