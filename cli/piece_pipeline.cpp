@@ -107,20 +107,19 @@ void PiecePipeline::Add(std::string&& text) {
 
 void PiecePipeline::AddLast(std::string&& text) {
   MakeRoom();
-  std::string result;
   bool alone;
   {
     const std::lock_guard lock(mutex_);
     alone = jobs_.empty();
   }
-  try {
-    result = convert_(std::move(text), alone);
-  } catch (...) {
-    Finish();  // an earlier piece's failure comes first
-    throw;
+  if (!alone) {
+    // On a worker too, so that this thread hands on the piece before it as soon as that is
+    // converted, and its bytes are on their way to the disk while this one converts.
+    Add(std::move(text));
+    Finish();
+    return;
   }
-  Finish();
-  deliver_(std::move(result));
+  deliver_(convert_(std::move(text), true));
 }
 
 void PiecePipeline::Finish() {

@@ -15,17 +15,18 @@ namespace vornel::cli {
 // Converts the pieces of one input up to two at a time and hands their results on in the
 // order the pieces came. A piece that more pieces follow converts on one of two worker
 // threads, so that on two cores one piece converts while the caller reads and checks the next
-// one and writes the one before, and two pieces convert side by side; the last piece converts
-// on the caller's thread. At most two pieces convert at once: with the piece being read,
-// memory stays within a few pieces on any input. The workers live as long as the pipeline:
-// a thread that ends hands its stack and heap back to the system, which makes the other
-// thread wait for its pages, so a thread per piece would cost both cores much of their time.
-// A failure is thrown in the order of the pieces: a piece that failed to convert throws when
-// its turn to be handed on comes, before anything that came after it.
+// one and writes the one before, and two pieces convert side by side; a piece alone (the only
+// piece of an input) converts on the caller's thread, free to use both cores itself. At most
+// two pieces convert at once: with the piece being read, memory stays within a few pieces on
+// any input. The workers live as long as the pipeline: a thread that ends hands its stack and
+// heap back to the system, which makes the other thread wait for its pages, so a thread per
+// piece would cost both cores much of their time. A failure is thrown in the order of the
+// pieces: a piece that failed to convert throws when its turn to be handed on comes, before
+// anything that came after it.
 // Example:
 //   PiecePipeline pipeline(convert, deliver);
 //   pipeline.Add("a\n");      // converts on a worker thread
-//   pipeline.AddLast("b");   // converts here, then deliver(convert("a\n")), deliver(convert("b"))
+//   pipeline.AddLast("b");   // then deliver(convert("a\n")), deliver(convert("b"))
 class PiecePipeline {
  public:
   // Converts a piece of text and returns the bytes to hand on. alone is true when no other
@@ -46,7 +47,8 @@ class PiecePipeline {
   void MakeRoom();
   // Starts converting a piece that more pieces follow.
   void Add(std::string&& text);
-  // Converts the last piece on this thread, then hands on every result in order.
+  // Converts the last piece (on this thread when it is alone), then hands on every result in
+  // order.
   void AddLast(std::string&& text);
   // Hands on every result in order (waiting for each). Call it on the way out of a failure
   // found between pieces, so that everything before it is handed on first, as it would have
