@@ -483,6 +483,27 @@ void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
 }
 
 template <typename Char>
+std::size_t OnePassReplacer<Char>::ExpectedResultUnits(View source) const {
+  // What the values add on a sample from the text's start, at that rate for the whole text,
+  // and a little more: a result buffer that must grow is copied, and for a while both copies
+  // are held.
+  constexpr std::size_t kSampleUnits = std::size_t{64} << 10;
+  const View sample = source.substr(0, kSampleUnits);
+  std::size_t added = 0;
+  ForEachMatch(
+      sample, [&](std::size_t, std::size_t rule) __attribute__((always_inline)) {
+        const Replacement& replacement = replacements_[rule];
+        if (replacement.valueUnits > replacement.keyUnits) {
+          added += replacement.valueUnits - replacement.keyUnits;
+        }
+      });
+  const double rate =
+      sample.empty() ? 0.0 : static_cast<double>(added) / static_cast<double>(sample.size());
+  const auto expected = static_cast<std::size_t>(static_cast<double>(source.size()) * (1.0 + rate));
+  return expected + expected / 32 + 4096;
+}
+
+template <typename Char>
 bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* counts,
                                     std::size_t reserveUnits) const {
   // Made at the first key: an untouched text is left as it is, without a copy. The write
@@ -496,8 +517,8 @@ bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* co
   ForEachMatch(
       source, [&](std::size_t at, std::size_t rule) __attribute__((always_inline)) {
         if (!writer) {
-          writer.emplace(result, source.size(), source.size() + 16,
-                         std::max(reserveUnits, source.size() + source.size() / 4 + 16));
+          const std::size_t expected = ExpectedResultUnits(source);
+          writer.emplace(result, source.size(), expected, std::max(reserveUnits, expected));
           out = writer->Position();
           end = writer->Limit();
         }

@@ -82,6 +82,8 @@ class OnePassReplacer {
   // MatchAt through the character table first.
   [[gnu::always_inline]] std::size_t RuleAt(const Char* units, std::size_t size,
                                             std::size_t at) const;
+  // The units ApplyTo's result is likely to need, judged on a sample.
+  std::size_t ExpectedResultUnits(View source) const;
   // Calls onMatch(place, rule) for each key the pass replaces, left to right.
   template <typename OnMatch>
   [[gnu::always_inline]] void ForEachMatch(View text, OnMatch&& onMatch) const;
