@@ -3,13 +3,25 @@
 #include <utility>
 
 namespace vornel::cli {
+namespace {
+
+constexpr std::size_t kSmallPiece = 64 << 10;
+constexpr std::size_t kGatheredWrite = 256 << 10;
+
+}  // namespace
 
 HeldOutput::HeldOutput(WriteFn write, std::size_t holdUpTo)
     : write_(std::move(write)), holdUpTo_(holdUpTo) {}
 
 void HeldOutput::Add(std::string&& bytes) {
   if (flowing_) {
-    if (!bytes.empty()) write_(bytes);
+    if (bytes.size() < kSmallPiece) {
+      gathered_ += bytes;
+      if (gathered_.size() >= kGatheredWrite) WriteGathered();
+      return;
+    }
+    WriteGathered();
+    write_(bytes);
     return;
   }
   // The usual single piece is kept as it is, not copied.
@@ -28,6 +40,13 @@ void HeldOutput::Add(std::string&& bytes) {
 void HeldOutput::Finish() {
   if (!held_.empty()) write_(held_);
   std::string().swap(held_);
+  WriteGathered();
+}
+
+void HeldOutput::WriteGathered() {
+  if (gathered_.empty()) return;
+  write_(gathered_);
+  gathered_.clear();
 }
 
 }  // namespace vornel::cli

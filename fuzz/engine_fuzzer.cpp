@@ -47,6 +47,12 @@ void CheckEngine(const std::basic_string<Char>& text,
   replacement::ApplyRules<Char>(actual, std::span<const replacement::Rule<Char>>(rules), nullptr,
                                 options);
   if (actual != expected) fuzz::Fail("the engine differs from the plain loop");
+  // With progress reports the rules go one after the other over chunks of the whole text.
+  actual = text;
+  const replacement::ProgressFn progress = [](std::size_t, std::size_t) { return true; };
+  replacement::ApplyRules<Char>(actual, std::span<const replacement::Rule<Char>>(rules), &progress,
+                                options);
+  if (actual != expected) fuzz::Fail("the engine with progress differs from the plain loop");
 }
 
 }  // namespace

@@ -190,19 +190,26 @@ std::optional<Unwritable> EncodeBlocks(std::string_view utf8, const EncodeTable&
 class OverwrittenText {
  public:
   explicit OverwrittenText(std::string& text) : text_(text) {}
-  void Append(const char* data, std::size_t size, std::size_t blockStart, std::size_t blockEnd) {
-    charactersDone_ +=
-        CountCharacters(std::string_view(text_).substr(blockStart, blockEnd - blockStart));
+  void Append(const char* data, std::size_t size, std::size_t, std::size_t) {
     std::memmove(text_.data() + written_, data, size);
     written_ += size;
   }
-  std::size_t CharactersDone() const { return charactersDone_; }
+  // The characters written so far, counted in the CP932 bytes themselves (only an error
+  // needs them, and the UTF-8 they came from is overwritten): a byte of 0x81-0x9F or
+  // 0xE0-0xFC starts a character of two bytes, any other byte is a character.
+  std::size_t CharactersWritten() const {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < written_; ++characters) {
+      const auto byte = static_cast<unsigned char>(text_[i]);
+      i += (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC) ? 2 : 1;
+    }
+    return characters;
+  }
   std::size_t Written() const { return written_; }
 
  private:
   std::string& text_;
   std::size_t written_ = 0;
-  std::size_t charactersDone_ = 0;
 };
 
 }  // namespace
@@ -239,7 +246,7 @@ std::optional<Unwritable> EncodeCodePageInPlace(std::string& text, CodePage code
   const std::string_view utf8(text);
   const std::optional<Unwritable> failure =
       EncodeBlocks(utf8, *table, sink, [&](std::size_t at, std::size_t blockStart) {
-        return sink.CharactersDone() + CountCharacters(utf8.substr(blockStart, at - blockStart));
+        return sink.CharactersWritten() + CountCharacters(utf8.substr(blockStart, at - blockStart));
       });
   if (!failure) text.resize(sink.Written());
   return failure;

@@ -18,6 +18,16 @@ std::size_t RoundUpToHugePages(std::size_t bytes) {
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+// Asks for huge pages over the part of the block at base that a request of bytes fills.
+void AdviseHugePages([[maybe_unused]] char* base, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Only the huge pages the request fills: a huge page that the request only starts would
+  // hold up to 2 MiB nobody asked for as soon as its first byte is written.
+  const std::size_t filled = (bytes + kUserOffset) / kHugePage * kHugePage;
+  if (filled != 0) ::madvise(base, filled, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace
 
 HugePageBlocks::Block HugePageBlocks::Map(std::size_t bytes) {
@@ -35,12 +45,7 @@ HugePageBlocks::Block HugePageBlocks::Map(std::size_t bytes) {
   const std::size_t tail = kHugePage - head;
   if (tail != 0) ::munmap(start + head + size, tail);
   char* base = start + head;
-#if defined(MADV_HUGEPAGE)
-  // Only the huge pages the request fills: a huge page that the request only starts would
-  // hold up to 2 MiB nobody asked for as soon as its first byte is written.
-  const std::size_t filled = (bytes + kUserOffset) / kHugePage * kHugePage;
-  if (filled != 0) ::madvise(base, filled, MADV_HUGEPAGE);
-#endif
+  AdviseHugePages(base, bytes);
   return {base, size};
 #else
   (void)bytes;
@@ -59,15 +64,35 @@ char* HugePageBlocks::UserPointer(const Block& block) {
 }
 
 void* HugePageBlocks::Allocate(std::size_t bytes) {
-  if (bytes < kMinimumBytes) return nullptr;
+  if (bytes < kMinimumBytes || bytes > (std::size_t{1} << 46)) return nullptr;
   std::lock_guard lock(mutex_);
-  for (Block& slot : inUse_) {
-    if (slot.base == nullptr) {
-      slot = Map(bytes);
-      return slot.base != nullptr ? UserPointer(slot) : nullptr;
+  Block* slot = nullptr;
+  for (Block& candidate : inUse_) {
+    if (candidate.base == nullptr) {
+      slot = &candidate;
+      break;
     }
   }
-  return nullptr;
+  if (slot == nullptr) return nullptr;
+  const std::size_t needed = RoundUpToHugePages(bytes + kUserOffset);
+  Block* fitting = nullptr;
+  // A kept block at most twice the size needed: a larger one would hold memory that is
+  // resident but not asked for.
+  for (Block& spare : spares_) {
+    if (spare.base != nullptr && spare.size >= needed && spare.size <= 2 * needed &&
+        (fitting == nullptr || spare.size < fitting->size)) {
+      fitting = &spare;
+    }
+  }
+  if (fitting != nullptr) {
+    *slot = *fitting;
+    *fitting = {};
+    AdviseHugePages(slot->base, bytes);
+  } else {
+    ReleaseSparesLocked();
+    *slot = Map(bytes);
+  }
+  return slot->base != nullptr ? UserPointer(*slot) : nullptr;
 }
 
 bool HugePageBlocks::Owns(const void* p) const {
@@ -84,10 +109,30 @@ void HugePageBlocks::Free(void* p) {
   std::lock_guard lock(mutex_);
   for (Block& block : inUse_) {
     if (block.base != nullptr && UserPointer(block) == p) {
-      Unmap(block);
+      Block* keep = nullptr;
+      for (Block& spare : spares_) {
+        if (spare.base == nullptr) keep = &spare;
+      }
+      if (keep != nullptr) {
+        *keep = block;
+      } else {
+        Unmap(block);
+      }
       block = {};
       return;
     }
+  }
+}
+
+void HugePageBlocks::ReleaseSpares() {
+  std::lock_guard lock(mutex_);
+  ReleaseSparesLocked();
+}
+
+void HugePageBlocks::ReleaseSparesLocked() {
+  for (Block& spare : spares_) {
+    Unmap(spare);
+    spare = {};
   }
 }
 
@@ -95,6 +140,7 @@ std::size_t HugePageBlocks::MappedBytes() const {
   std::lock_guard lock(mutex_);
   std::size_t total = 0;
   for (const Block& block : inUse_) total += block.size;
+  for (const Block& block : spares_) total += block.size;
   return total;
 }
 

@@ -8,8 +8,12 @@ namespace vornel::platform {
 // Memory for the few large buffers a conversion holds (texts of megabytes), mapped in whole
 // 2 MiB huge pages where the system grants them on request. Memory first touched page by
 // page costs one fault per 4 KiB, which in a virtual machine takes longer than converting
-// the page: a fresh 8 MB buffer costs about 2,000 faults, a huge-page buffer four. A freed
-// block goes back to the system at once, so the memory held is what is in use.
+// the page: a fresh 8 MB buffer costs about 2,000 faults, a huge-page buffer four. A few
+// freed blocks are kept for the next requests they fit, since a long input is converted piece
+// after piece in buffers of the same sizes, and a fresh block, even in huge pages, costs the
+// system the zeroing of every page; when a request fits none of them they all go back to the
+// system before a new block is mapped, so the memory held never exceeds what was in use at
+// once before.
 // Thread-safe. Example: void* p = blocks.Allocate(8 << 20); ... blocks.Free(p);
 class HugePageBlocks {
  public:
@@ -35,9 +39,11 @@ class HugePageBlocks {
   void* Allocate(std::size_t bytes);
   // True when p came from Allocate and was not freed yet. Cheap for any other pointer.
   bool Owns(const void* p) const;
-  // Frees a block from Allocate.
+  // Frees a block from Allocate: it is kept for a later request or given back.
   void Free(void* p);
-  // Bytes mapped now (for tests).
+  // Gives the kept blocks back to the system.
+  void ReleaseSpares();
+  // Bytes mapped now, in use or kept (for tests).
   std::size_t MappedBytes() const;
 
  private:
@@ -46,13 +52,17 @@ class HugePageBlocks {
     std::size_t size = 0;  // bytes mapped
   };
   static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kSpares = 4;
 
   static Block Map(std::size_t bytes);
   static void Unmap(const Block& block);
   static char* UserPointer(const Block& block);
 
   mutable std::mutex mutex_;
+  void ReleaseSparesLocked();
+
   Block inUse_[kSlots] = {};
+  Block spares_[kSpares] = {};
 };
 
 }  // namespace vornel::platform

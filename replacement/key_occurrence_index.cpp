@@ -76,6 +76,11 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     std::nth_element(lengths.begin(), typical, lengths.end());
     shortLimit_ = std::max(shortLimit_, 4 * *typical);
   }
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    if (rules[r].from.empty()) continue;
+    if (!IsAnchored(r)) unanchoredRules_.push_back(static_cast<std::uint32_t>(r));
+    if (IsLong(r)) longRules_.push_back(static_cast<std::uint32_t>(r));
+  }
   reachFrom_.assign(rules.size() + 1, 0);
   for (std::size_t r = rules.size(); r-- > 0;) {
     const std::size_t length = rules[r].from.size();

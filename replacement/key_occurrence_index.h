@@ -79,6 +79,10 @@ class KeyOccurrenceIndex {
   // each replacement costs the length of the longest key looked for; the few long keys are
   // left out of that (RescanReach) and must be looked for wherever the text changed.
   bool IsLong(std::size_t rule) const { return rules_[rule].from.size() > shortLimit_; }
+  // The rules, ascending, whose keys are not empty and have no anchor, and those whose keys
+  // are long: the first must be looked for everywhere, the second wherever the text changed.
+  const std::vector<std::uint32_t>& UnanchoredRules() const { return unanchoredRules_; }
+  const std::vector<std::uint32_t>& LongRules() const { return longRules_; }
   // How far before and after a changed stretch a key of a rule numbered firstRule or later
   // that is not long can begin or end: the length of the longest such key, less one.
   std::size_t RescanReach(std::size_t firstRule) const {
@@ -158,6 +162,8 @@ class KeyOccurrenceIndex {
   std::size_t longestKey_ = 0;
   std::size_t shortLimit_ = 0;
   std::vector<std::size_t> reachFrom_;  // per rule, and one past the last: RescanReach
+  std::vector<std::uint32_t> unanchoredRules_;
+  std::vector<std::uint32_t> longRules_;
 };
 
 template <typename Char>

@@ -31,13 +31,7 @@ LineBlockApplier<Char>::LineBlockApplier(std::span<const Rule<Char>> rules,
       blockUnits_(std::max<std::size_t>(
           blockUnits != 0 ? blockUnits : kDefaultBlockBytes / sizeof(Char), 1)),
       overlappingKeys_(rules, index),
-      queued_(rules.size(), 0) {
-  for (std::size_t rule = 0; rule < rules.size(); ++rule) {
-    if (rules[rule].from.empty()) continue;
-    if (!index.IsAnchored(rule)) unanchored_.push_back(static_cast<std::uint32_t>(rule));
-    if (index.IsLong(rule)) long_.push_back(static_cast<std::uint32_t>(rule));
-  }
-}
+      queued_(rules.size(), 0) {}
 
 template <typename Char>
 bool LineBlockApplier<Char>::ConvertTo(View text, String& result, std::size_t* counts) {
@@ -76,7 +70,7 @@ bool LineBlockApplier<Char>::ConvertBlock(View block, String& result, std::size_
   rule_ = 0;
   queue_.clear();
   index_.Scan(block, 0, block.size(), 0, [this](std::size_t rule) { Queue(rule); });
-  for (std::uint32_t rule : unanchored_) Queue(rule);
+  for (std::uint32_t rule : index_.UnanchoredRules()) Queue(rule);
   bool changed = false;
   while (!queue_.empty()) {
     std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
@@ -149,7 +143,9 @@ bool LineBlockApplier<Char>::ApplyRule(std::size_t rule, std::size_t* counts) {
   // for every later one.
   if (!longQueued_) {
     longQueued_ = true;
-    for (auto it = std::upper_bound(long_.begin(), long_.end(), rule); it != long_.end(); ++it) {
+    const std::vector<std::uint32_t>& longRules = index_.LongRules();
+    for (auto it = std::upper_bound(longRules.begin(), longRules.end(), rule);
+         it != longRules.end(); ++it) {
       Queue(*it);
     }
   }

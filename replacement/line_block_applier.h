@@ -56,8 +56,6 @@ class LineBlockApplier {
   const KeyOccurrenceIndex<Char>& index_;
   std::size_t blockUnits_;
   LaterOverlappingKeys<Char> overlappingKeys_;
-  std::vector<std::uint32_t> unanchored_;  // rules with a key the index cannot find
-  std::vector<std::uint32_t> long_;        // rules with a long key, ascending
 
   // The block being converted: its content is `content_`, a view of the text until a rule
   // changes it, then of one of the two buffers.

@@ -27,8 +27,41 @@ TEST(HugePageBlocksTest, LargeBlocksAreUsableOwnedAndGivenBack) {
   }
   EXPECT_GE(blocks.MappedBytes(), std::size_t{(1 << 20) + (3 << 20) + (8 << 20)});
   for (char* block : taken) blocks.Free(block);
-  EXPECT_EQ(blocks.MappedBytes(), 0u);
   for (char* block : taken) EXPECT_FALSE(blocks.Owns(block));
+  blocks.ReleaseSpares();
+  EXPECT_EQ(blocks.MappedBytes(), 0u);
+}
+
+// A freed block serves the next request it fits without a new mapping (its memory is ready);
+// a request that fits no kept block gives them all back first, so the memory held never
+// grows past what was in use at once.
+TEST(HugePageBlocksTest, FreedBlocksServeLaterRequestsOfTheirSize) {
+  HugePageBlocks blocks;
+  auto* first = static_cast<char*>(blocks.Allocate(3 << 20));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0x11, 3 << 20);
+  const std::size_t mapped = blocks.MappedBytes();
+  blocks.Free(first);
+  EXPECT_FALSE(blocks.Owns(first));
+  EXPECT_EQ(blocks.MappedBytes(), mapped);  // kept
+
+  auto* again = static_cast<char*>(blocks.Allocate((3 << 20) - 100));
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(blocks.Owns(again));
+  std::memset(again, 0x22, (3 << 20) - 100);
+  EXPECT_EQ(blocks.MappedBytes(), mapped);
+  blocks.Free(again);
+
+  // Larger than the kept block, or far smaller: a new block, the kept one given back.
+  for (const std::size_t size : {std::size_t{9} << 20, std::size_t{1} << 20}) {
+    auto* other = static_cast<char*>(blocks.Allocate(size));
+    ASSERT_NE(other, nullptr) << size;
+    std::memset(other, 0x33, size);
+    EXPECT_LE(blocks.MappedBytes(), size + (4 << 20)) << size;
+    blocks.Free(other);
+    blocks.ReleaseSpares();
+  }
+  EXPECT_EQ(blocks.MappedBytes(), 0u);
 }
 
 TEST(HugePageBlocksTest, SmallRequestsAndForeignPointersAreLeftToMalloc) {
@@ -53,6 +86,7 @@ TEST(HugePageBlocksTest, RefusesOnceEverySlotIsTakenAndServesAgainAfterAFree) {
   taken.back() = blocks.Allocate(HugePageBlocks::kMinimumBytes);
   EXPECT_NE(taken.back(), nullptr);
   for (void* block : taken) blocks.Free(block);
+  blocks.ReleaseSpares();
   EXPECT_EQ(blocks.MappedBytes(), 0u);
 }
 
