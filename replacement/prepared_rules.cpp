@@ -1,6 +1,8 @@
 #include "replacement/prepared_rules.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "replacement/replace_all.h"
 
@@ -61,7 +63,15 @@ const OnePassReplacer<Char>* PreparedRules<Char>::OnePassWhenFaster(
   if (text.size() < 8 * kSampleUnits) return nullptr;
   using Clock = std::chrono::steady_clock;
   const std::basic_string_view<Char> sample = text.substr(0, kSampleUnits);
-  std::basic_string<Char> converted;
+  std::basic_string<Char> converted(sample);
+  // Where two rules or more occur, the rules one by one rewrite the whole text once each and
+  // the pass once: the pass is faster on the whole text, even where a sample small enough for
+  // the cache says otherwise.
+  std::vector<std::size_t> counts(rules_.size(), 0);
+  fewRulesInOnePass_->Apply(converted, counts.data());
+  if (std::count_if(counts.begin(), counts.end(), [](std::size_t n) { return n != 0; }) >= 2) {
+    return fewRulesInOnePass_.get();
+  }
   std::basic_string<Char> spare;
   Clock::duration bySearches = Clock::duration::max();
   Clock::duration inOnePass = Clock::duration::max();
