@@ -28,7 +28,7 @@ class Case:
 
     def __init__(self, name, text, dictionary, vornel_args=(), peer_dictionary=None,
                  separator="tab", encoding="utf-8", stdin=False, peer_runs=3, runs=None,
-                 target=1.0, cpus=None, inputs=None):
+                 target=1.0, cpus=None, inputs=None, output=None):
         self.name = name
         self.text = text
         self.dictionary = dictionary
@@ -42,6 +42,7 @@ class Case:
         self.target = target  # faster peer / vornel at least this, or None
         self.cpus = cpus      # taskset list, or None
         self.inputs = inputs or [text]
+        self.output = output  # written there instead of a file of its own, not compared
         self.times = {}  # median wall time
         self.cpu = {}    # mean processor time, user + system
         self.memory_kb = None
@@ -322,23 +323,32 @@ def main():
                       data("pairs5000.dic"), peer_runs=0, target=None, inputs=many)
     cases += [one_file, many_files]
     # Size and both cores.
-    large = one_core = two_cores = None
+    large = one_core = two_cores = one_core_null = two_cores_null = None
     if not args.skip_large:
         generate(64 * MB, 0, 0, "text64.txt", seed=1)
         large = Case("64 MB text, the 5000 pairs of the first case", data("text64.txt"),
                      data("pairs5000.dic"), peer_runs=0, target=None, runs=3)
         one_core = Case("64 MB text, one core (taskset -c 0)", data("text64.txt"),
-                        data("pairs5000.dic"), peer_runs=0, target=None, cpus="0", runs=3)
+                        data("pairs5000.dic"), peer_runs=0, target=None, cpus="0", runs=5)
         two_cores = Case("64 MB text, two cores (taskset -c 0,1)", data("text64.txt"),
-                         data("pairs5000.dic"), peer_runs=0, target=None, cpus="0,1", runs=3)
-        cases += [large, one_core, two_cores]
+                         data("pairs5000.dic"), peer_runs=0, target=None, cpus="0,1", runs=5)
+        # The same to /dev/null: what the second core does for the conversion itself, without
+        # the disk (the sync of 64 MB and the rename over the last run's file, which frees its
+        # cached pages, take the same time on one core and on two).
+        one_core_null = Case("64 MB text to /dev/null, one core", data("text64.txt"),
+                             data("pairs5000.dic"), peer_runs=0, target=None, cpus="0", runs=5,
+                             output="/dev/null")
+        two_cores_null = Case("64 MB text to /dev/null, two cores", data("text64.txt"),
+                              data("pairs5000.dic"), peer_runs=0, target=None, cpus="0,1",
+                              runs=5, output="/dev/null")
+        cases += [large, one_core, two_cores, one_core_null, two_cores_null]
     if args.only:
         cases = [c for c in cases if args.only in c.name]
 
     failures = []
     for number, case in enumerate(cases):
         print(f"[{number + 1}/{len(cases)}] {case.name}", file=sys.stderr, flush=True)
-        ours = data(f"vornel{number}.out")
+        ours = case.output or data(f"vornel{number}.out")
         command = [vornel, case.dictionary] + case.vornel_args
         if not case.stdin:
             command += case.inputs
@@ -406,10 +416,10 @@ def main():
         extra = counted.cpu["vornel"] / plain.cpu["vornel"]
         extra_targets[counted] = (f"--stats / plain processor time = {extra:.2f} <= 1.05",
                                   extra <= 1.05)
-    if one_core in cases and two_cores in cases:
-        speedup = one_core.times["vornel"] / two_cores.times["vornel"]
-        extra_targets[two_cores] = (f"one core / two cores = {speedup:.2f} >= 1.6",
-                                    speedup >= 1.6)
+    for one, two in ((one_core, two_cores), (one_core_null, two_cores_null)):
+        if one in cases and two in cases:
+            speedup = one.times["vornel"] / two.times["vornel"]
+            extra_targets[two] = (f"one core / two cores = {speedup:.2f} >= 1.6", speedup >= 1.6)
     if one_file in cases and many_files in cases:
         factor = many_files.cpu["vornel"] / one_file.cpu["vornel"]
         extra_targets[many_files] = (f"900 files / one file = {factor:.2f} <= 1.5",

@@ -22,6 +22,7 @@
 #include "platform/code_page_codec.h"
 #include "platform/file_byte_reader.h"
 #include "platform/file_error.h"
+#include "platform/huge_page_blocks.h"
 #include "platform/stream_decoder.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
@@ -33,10 +34,13 @@ namespace {
 
 // A text is converted in pieces that end after a line feed when the dictionaries allow it:
 // memory then stays bounded on any input, and output can begin before the input has ended.
-// The first piece may be larger, so that the usual file is converted whole in one piece, its
-// work shared by both cores. A dictionary applied over chunks holds copies of the chunks it
-// changes, as large again as the piece: its pieces are smaller, and two of them convert side
-// by side (see PiecePipeline), one on each core, with no work shared within a piece.
+// A file of up to kFirstPieceBytes (the usual file) is converted one piece after the other,
+// each piece's work shared by both cores: in one piece, or for a dictionary applied over
+// chunks (whose working copies grow with the piece) in pieces of equal size up to
+// kPieceBytes, since the largest piece sets the peak. A larger input, or one of unknown size,
+// converts two pieces side by side, one on each core, while the next is read and the one
+// before written (see PiecePipeline); a dictionary applied over chunks then takes pieces of
+// kChunkedPieceBytes, so that the two stay within a few megabytes.
 constexpr std::size_t kFirstPieceBytes = std::size_t{12} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
 constexpr std::size_t kChunkedPieceBytes = std::size_t{2} << 20;
@@ -63,12 +67,21 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
   platform::StreamDecoder decoder(encoding);
   const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
   const bool legacy = encoding.codePage != platform::CodePage::Utf8;
-  const std::size_t pieceBytes =
-      legacy ? kLegacyPieceBytes : (chain.RewritesChunks() ? kChunkedPieceBytes : kPieceBytes);
+  const bool usualFile = sizeHint != 0 && sizeHint <= kFirstPieceBytes;
+  std::size_t pieceBytes = kPieceBytes;
+  if (legacy) {
+    pieceBytes = kLegacyPieceBytes;
+  } else if (chain.RewritesChunks() && usualFile) {
+    const std::size_t pieces = (sizeHint + kPieceBytes - 1) / kPieceBytes;
+    pieceBytes = (sizeHint + pieces - 1) / pieces;
+  } else if (chain.RewritesChunks()) {
+    pieceBytes = kChunkedPieceBytes;
+  }
   const std::size_t firstPieceBytes =
       legacy || chain.RewritesChunks() ? pieceBytes : kFirstPieceBytes;
   // Each piece is converted and encoded while the next one is read and checked (and two
-  // convert side by side); only this thread decodes and writes, in the pieces' order.
+  // convert side by side), unless the input is a usual file (each piece then converts alone,
+  // on both cores); only this thread decodes and writes, in the pieces' order.
   PiecePipeline pipeline(
       [&](std::string&& text, bool alone) {
         chain.Apply(text, alone);
@@ -89,8 +102,16 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
       const std::size_t wanted = first ? firstPieceBytes : pieceBytes;
       std::size_t room = first ? 0 : wanted;
       if (sizeHint != 0) room = std::min(wanted, sizeHint > readBytes ? sizeHint - readBytes : 0);
+      // A buffer of a megabyte or more is made whole huge pages where that adds less than
+      // half of one: in small pages every pass over the piece (reading, checking,
+      // converting) is several times slower.
+      std::size_t bytes = rest.size() + room + 1;
+      const std::size_t whole = platform::HugePageBlocks::WholeHugePagesFor(bytes);
+      if (bytes >= platform::HugePageBlocks::kMinimumBytes && whole - bytes < (1 << 20)) {
+        bytes = whole;
+      }
       std::string pending;
-      pending.reserve(rest.size() + room + 1);
+      pending.reserve(bytes - 1);
       if (sizeHint != 0) PrefaultForWriting(pending.data(), pending.capacity());
       pending.append(rest);
       std::string().swap(rest);
@@ -133,7 +154,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
       pipeline.Finish();  // the pieces before the failure are handed on first
       throw;
     }
-    if (ended) {
+    if (ended || usualFile) {
       pipeline.AddLast(std::move(text));
     } else {
       pipeline.Add(std::move(text));

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // The user's part starts this far into its block: a pointer this far past a huge-page
 // boundary is the only kind Owns must look up, which ordinary allocations rarely are.
-constexpr std::size_t kUserOffset = 64;
+constexpr std::size_t kUserOffset = HugePageBlocks::kUserOffset;
 
 std::size_t RoundUpToHugePages(std::size_t bytes) {
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;

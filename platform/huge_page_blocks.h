@@ -19,6 +19,15 @@ class HugePageBlocks {
  public:
   // Requests below this go to the ordinary allocator.
   static constexpr std::size_t kMinimumBytes = std::size_t{1} << 20;
+  // The smallest request of at least bytes whose block is all in huge pages: only the huge
+  // pages a request fills whole are huge, the rest of its block is in small pages.
+  // Example: WholeHugePagesFor(1 << 20) == (2 << 20) - 64.
+  static constexpr std::size_t WholeHugePagesFor(std::size_t bytes) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    return (bytes + kUserOffset + kHugePage - 1) / kHugePage * kHugePage - kUserOffset;
+  }
+  // How far into its block a request starts.
+  static constexpr std::size_t kUserOffset = 64;
 
   HugePageBlocks() = default;
   HugePageBlocks(const HugePageBlocks&) = delete;

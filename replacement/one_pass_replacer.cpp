@@ -164,7 +164,18 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
       }
     }
   }
-  byCharacter_.assign(std::size_t{1} << 16, kNoKey);
+  // The table spans only the characters from the first that starts a key to the last.
+  std::uint32_t lowest = 0xFFFF;
+  std::uint32_t highest = 0;
+  for (std::size_t r = 0; r < rules_.size(); ++r) {
+    if (shadowed_[r]) continue;
+    const LeadingCharacter first = CharacterAt(rules_[r].from.data(), rules_[r].from.size());
+    if (first.length == 0 || first.code < kAsciiEntries) continue;
+    lowest = std::min(lowest, first.code);
+    highest = std::max(highest, first.code);
+  }
+  characterBase_ = lowest <= highest ? lowest : kAsciiEntries;
+  byCharacter_.assign(kAsciiEntries + (lowest <= highest ? highest - lowest + 1 : 0), kNoKey);
   startsKey_.assign((std::size_t{1} << 16) / 64, 0);
   for (std::size_t r = 0; r < rules_.size(); ++r) {
     const View key = rules_[r].from;
@@ -172,7 +183,7 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
     const LeadingCharacter first = CharacterAt(key.data(), key.size());
     if (first.length == 0) continue;  // four bytes: the lead byte goes to the probe
     startsKey_[first.code / 64] |= std::uint64_t{1} << (first.code % 64);
-    std::uint32_t& entry = byCharacter_[first.code];
+    std::uint32_t& entry = byCharacter_[EntryIndex(first.code)];
     entry =
         entry == kNoKey && key.size() == first.length ? static_cast<std::uint32_t>(r + 1) : kProbe;
   }
@@ -183,12 +194,12 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
     const View key = rules_[r].from;
     if (shadowed_[r]) continue;
     const LeadingCharacter first = CharacterAt(key.data(), key.size());
-    if (first.length == 0 || byCharacter_[first.code] != kProbe) continue;
+    if (first.length == 0 || byCharacter_[EntryIndex(first.code)] != kProbe) continue;
     startingWith[first.code].push_back(static_cast<std::uint32_t>(r));
   }
   for (const auto& [code, listed] : startingWith) {
     if (listed.size() > kMaximumListedKeys || keyLists_.size() >= kListed) continue;
-    byCharacter_[code] = kListed | static_cast<std::uint32_t>(keyLists_.size());
+    byCharacter_[EntryIndex(code)] = kListed | static_cast<std::uint32_t>(keyLists_.size());
     KeyList list{static_cast<std::uint32_t>(listedKeys_.size()),
                  static_cast<std::uint32_t>(listed.size()), true};
     for (const std::uint32_t rule : listed) {
@@ -201,6 +212,13 @@ void OnePassReplacer<Char>::BuildCharacterTable() {
       std::memcpy(entry.head, key.data(), std::min(bytes, sizeof(entry.head)));
       entry.mask = bytes >= 16 ? 0xFFFFu : (1u << bytes) - 1;
       listedKeys_.push_back(entry);
+    }
+    // Filled up to a group of four with entries that never match (no 16-byte comparison sets
+    // bit 16), so that the groups are compared without a branch on the count.
+    while ((listedKeys_.size() - list.first) % kListGroup != 0) {
+      ListedKey never;
+      never.mask = 1u << 16;
+      listedKeys_.push_back(never);
     }
     keyLists_.push_back(list);
   }
@@ -238,8 +256,8 @@ inline bool SameUnits(const Char* a, const Char* b, std::size_t count) {
 }  // namespace
 
 template <typename Char>
-inline std::size_t OnePassReplacer<Char>::ListedRuleAt(std::uint32_t listIndex, const Char* units,
-                                                       std::size_t left) const {
+[[gnu::always_inline]] inline std::size_t OnePassReplacer<Char>::ListedRuleAt(
+    std::uint32_t listIndex, const Char* units, std::size_t left) const {
   const KeyList list = keyLists_[listIndex];
   const ListedKey* const keys = listedKeys_.data() + list.first;
 #if defined(__SSE2__)
@@ -248,10 +266,12 @@ inline std::size_t OnePassReplacer<Char>::ListedRuleAt(std::uint32_t listIndex, 
     // without a branch per key, whose outcome the text decides.
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     std::uint32_t matches = 0;
-    for (std::uint32_t i = 0; i < list.count; ++i) {
-      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[i].head));
-      const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, head)));
-      matches |= static_cast<std::uint32_t>((same & keys[i].mask) == keys[i].mask) << i;
+    for (std::uint32_t group = 0; group < list.count; group += kListGroup) {
+      for (std::uint32_t i = group; i < group + kListGroup; ++i) {
+        const __m128i head = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[i].head));
+        const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, head)));
+        matches |= static_cast<std::uint32_t>((same & keys[i].mask) == keys[i].mask) << i;
+      }
     }
     return matches == 0 ? kNoRule : keys[std::countr_zero(matches)].rule;
   }
@@ -306,11 +326,14 @@ inline void OnePassReplacer<Char>::ForEachMatch(View text, OnMatch&& onMatch) co
       at = std::max(at, blockAt);
     }
   }
+  // A place of its own for the search to move, so that `at` above never has its address
+  // taken and stays in a register.
+  std::size_t next = at;
   for (;;) {
-    const std::size_t rule = FindNextByCharacter(text, at);
+    const std::size_t rule = FindNextByCharacter(text, next);
     if (rule == kNoRule) return;
-    onMatch(at, rule);
-    at += rules_[rule].from.size();
+    onMatch(next, rule);
+    next += rules_[rule].from.size();
   }
 }
 
@@ -345,7 +368,7 @@ std::size_t OnePassReplacer<Char>::FindNextByCharacter(View text, std::size_t& p
       at += character.length;
       continue;
     }
-    const std::uint32_t entry = table[character.code];
+    const std::uint32_t entry = table[EntryIndex(character.code)];
     if (entry == kNoKey) {
       at += character.length;
     } else if (entry < kListed) {
@@ -370,7 +393,7 @@ inline std::size_t OnePassReplacer<Char>::RuleAt(const Char* units, std::size_t 
   const LeadingCharacter character = CharacterAt(units + at, size - at);
   if (character.length == 0) return MayStart(units[at]) ? MatchAt(text, at) : kNoRule;
   if (((startsKey_[character.code / 64] >> (character.code % 64)) & 1) == 0) return kNoRule;
-  const std::uint32_t entry = byCharacter_[character.code];
+  const std::uint32_t entry = byCharacter_[EntryIndex(character.code)];
   if (entry == kNoKey) return kNoRule;
   if (entry < kListed) return entry - 1;
   if (entry == kProbe) return MatchAt(text, at);
@@ -420,7 +443,7 @@ std::size_t OnePassReplacer<Char>::ApplyInPlace(Char* data, std::size_t size,
   const Char* const pool = valuePool_.data();
   ForEachMatch(
       View(data, size), [&](std::size_t at, std::size_t rule) __attribute__((always_inline)) {
-        const Replacement replacement = replacements_[rule];
+        const Replacement& replacement = replacements_[rule];
         const std::size_t gap = at - copied;
         if (out == nullptr) {
           out = data + at;
@@ -460,26 +483,72 @@ void OnePassReplacer<Char>::Apply(String& text, std::size_t* counts) const {
 }
 
 template <typename Char>
+std::size_t OnePassReplacer<Char>::ExpectedResultUnits(View source) const {
+  // What the values add on a sample from the text's start, at that rate for the whole text,
+  // and a little more: a result buffer that must grow is copied, and for a while both copies
+  // are held.
+  constexpr std::size_t kSampleUnits = std::size_t{64} << 10;
+  const View sample = source.substr(0, kSampleUnits);
+  std::size_t added = 0;
+  ForEachMatch(
+      sample, [&](std::size_t, std::size_t rule) __attribute__((always_inline)) {
+        const Replacement& replacement = replacements_[rule];
+        if (replacement.valueUnits > replacement.keyUnits) {
+          added += replacement.valueUnits - replacement.keyUnits;
+        }
+      });
+  const double rate =
+      sample.empty() ? 0.0 : static_cast<double>(added) / static_cast<double>(sample.size());
+  const auto expected = static_cast<std::size_t>(static_cast<double>(source.size()) * (1.0 + rate));
+  return expected + expected / 32 + 4096;
+}
+
+template <typename Char>
 bool OnePassReplacer<Char>::ApplyTo(View source, String& result, std::size_t* counts,
                                     std::size_t reserveUnits) const {
-  // Made at the first key: an untouched text is left as it is, without a copy.
-  std::optional<ResultWriter<Char>> out;
+  // Made at the first key: an untouched text is left as it is, without a copy. The write
+  // position and the end of the room are kept in locals, which stores through the result's
+  // units cannot alias, rather than in the writer.
+  std::optional<ResultWriter<Char>> writer;
+  Char* out = nullptr;
+  Char* end = nullptr;
   std::size_t copied = 0;
+  const Char* const pool = valuePool_.data();
   ForEachMatch(
       source, [&](std::size_t at, std::size_t rule) __attribute__((always_inline)) {
-        if (!out) {
-          out.emplace(result, source.size(), source.size() + 16,
-                      std::max(reserveUnits, source.size() + source.size() / 4 + 16));
+        if (!writer) {
+          const std::size_t expected = ExpectedResultUnits(source);
+          writer.emplace(result, source.size(), expected, std::max(reserveUnits, expected));
+          out = writer->Position();
+          end = writer->Limit();
         }
-        const Replacement replacement = replacements_[rule];
-        out->PutTwoPadded(source.data() + copied, at - copied, source.size() - copied,
-                          valuePool_.data() + replacement.valueAt, replacement.valueUnits, at);
+        const Replacement& replacement = replacements_[rule];
+        const std::size_t gap = at - copied;
+        const std::size_t room = gap + replacement.valueUnits + kWideUnits;
+        if (static_cast<std::size_t>(end - out) < room) {
+          out = writer->GrowFrom(out, room, at);
+          end = writer->Limit();
+        }
+        if (gap <= kWideUnits && source.size() - copied >= kWideUnits) {
+          CopyWide(source.data() + copied, out);
+          out += gap;
+        } else {
+          out = CopyForward(source.data() + copied, gap, out);
+        }
+        if (replacement.valueUnits <= kWideUnits) {
+          CopyWide(pool + replacement.valueAt, out);
+          out += replacement.valueUnits;
+        } else {
+          out = CopyForward(pool + replacement.valueAt, replacement.valueUnits, out);
+        }
         if (counts != nullptr) ++counts[rule];
         copied = at + replacement.keyUnits;
       });
-  if (!out) return false;
-  out->Put(source.data() + copied, source.size() - copied, source.size());
-  out->Finish();
+  if (!writer) return false;
+  const std::size_t rest = source.size() - copied;
+  if (static_cast<std::size_t>(end - out) < rest) out = writer->GrowFrom(out, rest, copied);
+  out = CopyForward(source.data() + copied, rest, out);
+  writer->FinishAt(out);
   return true;
 }
 

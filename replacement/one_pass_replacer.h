@@ -82,6 +82,8 @@ class OnePassReplacer {
   // MatchAt through the character table first.
   [[gnu::always_inline]] std::size_t RuleAt(const Char* units, std::size_t size,
                                             std::size_t at) const;
+  // The units ApplyTo's result is likely to need, judged on a sample.
+  std::size_t ExpectedResultUnits(View source) const;
   // Calls onMatch(place, rule) for each key the pass replaces, left to right.
   template <typename OnMatch>
   [[gnu::always_inline]] void ForEachMatch(View text, OnMatch&& onMatch) const;
@@ -97,8 +99,10 @@ class OnePassReplacer {
   static constexpr std::uint32_t kProbe = 0xFFFFFFFF;
   static constexpr std::uint32_t kListed = 0x80000000;
   static constexpr std::size_t kMaximumListedKeys = 8;
+  static constexpr std::uint32_t kListGroup = 4;
   // The first listed rule whose key is at units (left units to the end), or kNoRule.
-  std::size_t ListedRuleAt(std::uint32_t list, const Char* units, std::size_t left) const;
+  [[gnu::always_inline]] std::size_t ListedRuleAt(std::uint32_t list, const Char* units,
+                                                  std::size_t left) const;
 
   std::span<const Rule<Char>> rules_;
   std::vector<std::uint64_t> starts_;  // bit per unit value that begins a key
@@ -111,9 +115,16 @@ class OnePassReplacer {
   std::vector<bool> shadowed_;              // per rule: no key, or the key of an earlier rule
   bool keysShareStarts_ = false;            // a key is another's start, or two rules share a key
   std::unique_ptr<KeyStartFilter> filter_;  // UTF-8 runs of a few keys, with AVX2
-  // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit): which key starts
-  // with it. Empty when a key is not UTF-8, and the probe alone finds keys.
+  // By character below U+10000 (a UTF-8 code point, or a UTF-16 unit), for the characters
+  // whose bit is set in startsKey_: which key starts with it. Empty when a key is not UTF-8,
+  // and the probe alone finds keys.
+  // The ASCII characters first, then those from characterBase_ on.
   std::vector<std::uint32_t> byCharacter_;
+  std::uint32_t characterBase_ = 0;
+  static constexpr std::uint32_t kAsciiEntries = 128;
+  std::size_t EntryIndex(std::uint32_t code) const {
+    return code < kAsciiEntries ? code : code - characterBase_ + kAsciiEntries;
+  }
   std::vector<std::uint64_t> startsKey_;  // a bit per character of byCharacter_ not kNoKey
   // What each rule does, with its value in valuePool_, where kWideUnits follow every value.
   struct Replacement {
@@ -126,9 +137,9 @@ class OnePassReplacer {
   std::vector<Char> valuePool_;
 
   // Lists of keys that start with one character, each in rule order.
-  struct ListedKey {
-    std::uint8_t head[16] = {};  // the key's first bytes
-    std::uint32_t mask = 0;      // a bit for each byte of head that is the key's
+  struct alignas(32) ListedKey {
+    alignas(16) std::uint8_t head[16] = {};  // the key's first bytes
+    std::uint32_t mask = 0;                  // a bit for each byte of head that is the key's
     std::uint32_t rule = 0;
     std::uint32_t units = 0;
   };

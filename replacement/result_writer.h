@@ -103,28 +103,19 @@ class ResultWriter {
     out_ = CopyForward(second, secondCount, out_);
   }
 
-  // PutTwo for a first piece followed by at least firstReadable units of the source and a
-  // second piece followed by kWideCopyBytes of room to read: short pieces are copied wide,
-  // into room kept past the end of what is written.
-  [[gnu::always_inline]] void PutTwoPadded(const Char* first, std::size_t firstCount,
-                                           std::size_t firstReadable, const Char* second,
-                                           std::size_t secondCount, std::size_t read) {
-    constexpr std::size_t kWide = kWideCopyBytes / sizeof(Char);
-    if (static_cast<std::size_t>(end_ - out_) < firstCount + secondCount + kWide) {
-      Grow(firstCount + secondCount + kWide, read);
-    }
-    if (firstCount <= kWide && firstReadable >= kWide) {
-      CopyWide(first, out_);
-      out_ += firstCount;
-    } else {
-      out_ = CopyForward(first, firstCount, out_);
-    }
-    if (secondCount <= kWide) {
-      CopyWide(second, out_);
-      out_ += secondCount;
-    } else {
-      out_ = CopyForward(second, secondCount, out_);
-    }
+  // For a caller that writes through a pointer of its own: where writing stands, and the end
+  // of the room made so far. GrowFrom makes room for count more units after out (read as in
+  // Put) and returns where out now stands; FinishAt leaves the result ending at out.
+  Char* Position() const { return out_; }
+  Char* Limit() const { return end_; }
+  Char* GrowFrom(Char* out, std::size_t count, std::size_t read) {
+    out_ = out;
+    Grow(count, read);
+    return out_;
+  }
+  void FinishAt(Char* out) {
+    out_ = out;
+    Finish();
   }
 
   // Leaves the result holding what was written.
