@@ -81,6 +81,10 @@ bool LineBlockApplier<Char>::ConvertBlock(View block, String& result, std::size_
     changed = ApplyRule(rule, counts) || changed;
   }
   result.append(content_);
+  // A block that values made huge leaves no huge buffers behind for the rest of the text.
+  for (String& buffer : buffers_) {
+    if (buffer.capacity() > kLongLineBlocks * blockUnits_) String().swap(buffer);
+  }
   return changed;
 }
 
