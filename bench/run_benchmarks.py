@@ -58,14 +58,22 @@ def shell_quote(word):
     return "'" + word.replace("'", "'\\''") + "'"
 
 
-def median_seconds(command, runs, warmup, work, stdin=None):
-    """The median wall time and the mean processor time (user + system) of the runs."""
+def median_seconds(command, runs, warmup, work, stdin=None, output=None):
+    """The median wall time and the mean processor time (user + system) of the runs.
+
+    output, a file the command writes, is removed before each run, so that every program
+    writes a new file: replacing the last run's file would make the kernel free its cached
+    pages inside the timed run (tens of milliseconds for 64 MB).
+    """
     report = os.path.join(work, "hyperfine.json")
     line = " ".join(shell_quote(w) for w in command)
     if stdin is not None:
         line += " < " + shell_quote(stdin)
-    run(["hyperfine", "--style", "none", "--runs", str(runs), "--warmup", str(warmup),
-         "--export-json", report, line], stdout=subprocess.DEVNULL)
+    prepare = []
+    if output is not None and output != os.devnull:
+        prepare = ["--prepare", "rm -f " + shell_quote(output)]
+    run(["hyperfine", "--style", "none", "--runs", str(runs), "--warmup", str(warmup)] +
+        prepare + ["--export-json", report, line], stdout=subprocess.DEVNULL)
     with open(report) as f:
         result = json.load(f)["results"][0]
     return result["median"], result["user"] + result["system"]
@@ -357,7 +365,7 @@ def main():
             command = ["taskset", "-c", case.cpus] + command
         stdin = case.text if case.stdin else None
         case.times["vornel"], case.cpu["vornel"] = median_seconds(
-            command, case.runs or args.runs, 1, work, stdin)
+            command, case.runs or args.runs, 1, work, stdin, output=ours)
         case.memory_kb = peak_memory_kb(command, stdin)
         case.out = ours
         outputs = {}
@@ -370,7 +378,7 @@ def main():
                 peer_command = program + [case.peer_dictionary, source, out, case.separator,
                                           case.encoding]
                 case.times[peer], case.cpu[peer] = median_seconds(peer_command, peer_runs, 0,
-                                                                  work, stdin)
+                                                                  work, stdin, output=out)
                 outputs[peer] = out
         case.identical = all(same_bytes(ours, out) for out in outputs.values())
         if not case.identical:
