@@ -13,6 +13,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // The user's part starts this far into its block: a pointer this far past a huge-page
 // boundary is the only kind Owns must look up, which ordinary allocations rarely are.
 constexpr std::size_t kUserOffset = HugePageBlocks::kUserOffset;
+constexpr std::size_t kLargestSpare = std::size_t{6} << 20;
 
 std::size_t RoundUpToHugePages(std::size_t bytes) {
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -109,9 +110,13 @@ void HugePageBlocks::Free(void* p) {
   std::lock_guard lock(mutex_);
   for (Block& block : inUse_) {
     if (block.base != nullptr && UserPointer(block) == p) {
+      // Only blocks of the size of a piece of a long input: a whole text's block, kept,
+      // would add to the peak of the buffers its conversion is still growing.
       Block* keep = nullptr;
-      for (Block& spare : spares_) {
-        if (spare.base == nullptr) keep = &spare;
+      if (block.size <= kLargestSpare) {
+        for (Block& spare : spares_) {
+          if (spare.base == nullptr) keep = &spare;
+        }
       }
       if (keep != nullptr) {
         *keep = block;

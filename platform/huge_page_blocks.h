@@ -9,12 +9,11 @@ namespace vornel::platform {
 // 2 MiB huge pages where the system grants them on request. Memory first touched page by
 // page costs one fault per 4 KiB, which in a virtual machine takes longer than converting
 // the page: a fresh 8 MB buffer costs about 2,000 faults, a huge-page buffer four. A few
-// freed blocks are kept for the next requests they fit, since a long input is converted piece
-// after piece in buffers of the same sizes, and a fresh block, even in huge pages, costs the
-// system the zeroing of every page; when a request fits none of them they all go back to the
-// system before a new block is mapped, so the memory held never exceeds what was in use at
-// once before.
-// Thread-safe. Example: void* p = blocks.Allocate(8 << 20); ... blocks.Free(p);
+// freed blocks of up to 6 MiB are kept for the next requests they fit, since a long input is
+// converted piece after piece in buffers of the same sizes, and a fresh block, even in huge pages,
+// costs the system the zeroing of every page; when a request fits none of them they all go back to
+// the system before a new block is mapped, so the memory held never exceeds what was in use at once
+// before. Thread-safe. Example: void* p = blocks.Allocate(8 << 20); ... blocks.Free(p);
 class HugePageBlocks {
  public:
   // Requests below this go to the ordinary allocator.
