@@ -305,8 +305,12 @@ def main():
     # One pair, huge values, keys that are prefixes of each other.
     write_dictionary(data("one-pair.dic"), [("の", "ノ")])
     cases.append(Case("8 MB text, one pair", data("text8.txt"), data("one-pair.dic")))
-    write_dictionary(data("huge-values.dic"), [("『", "値" * 3400)])
+    # A punctuation mark the generated text holds about a thousand times (10 MB of output).
+    write_dictionary(data("huge-values.dic"), [("・", "値" * 3400)])
     generate(1 * MB, 0, 0, "text1-plain.txt", seed=5)
+    with open(data("text1-plain.txt"), encoding="utf-8") as f:
+        if "・" not in f.read():
+            sys.exit("the text for the 10 KB values holds no ・: the case would measure nothing")
     cases.append(Case("1 MB text, a 10 KB value per match", data("text1-plain.txt"),
                       data("huge-values.dic")))
     prefixes = ["か" * n for n in range(8, 0, -1)] + ["が" * n for n in range(1, 9)]
