@@ -147,10 +147,9 @@ bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& 
     } else if (!run.index) {
       if (!ApplyAsPlainLoop(text, prepared, run, reporter, counts)) return false;
     } else if (progress == nullptr && prepared.KeysHoldNoLineFeed() &&
-               text.find(Char('\n')) != std::basic_string<Char>::npos) {
+               !LineBlockApplier<Char>::IsOneLongLine(text, options.chunkUnits)) {
       // Without progress reports the rules need not be done one after the other over the
-      // whole text. A text of one line is one block: converted over chunks in place instead
-      // of copied.
+      // whole text.
       ApplyInLineBlocks(text, prepared, run, options, counts);
     } else if (!ApplyOneByOne(text, prepared, run, reporter, options, counts)) {
       return false;

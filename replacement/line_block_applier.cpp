@@ -34,6 +34,12 @@ LineBlockApplier<Char>::LineBlockApplier(std::span<const Rule<Char>> rules,
       queued_(rules.size(), 0) {}
 
 template <typename Char>
+bool LineBlockApplier<Char>::IsOneLongLine(View text, std::size_t blockUnits) {
+  const std::size_t units = blockUnits != 0 ? blockUnits : kDefaultBlockBytes / sizeof(Char);
+  return text.size() > kLongLineBlocks * units && text.find(Char('\n')) == View::npos;
+}
+
+template <typename Char>
 bool LineBlockApplier<Char>::ConvertTo(View text, String& result, std::size_t* counts) {
   result.clear();
   const std::size_t expected = text.size() + text.size() / 8 + 64;

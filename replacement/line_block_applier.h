@@ -32,6 +32,10 @@ class LineBlockApplier {
   LineBlockApplier(std::span<const Rule<Char>> rules, const KeyOccurrenceIndex<Char>& index,
                    std::size_t blockUnits = 0);
 
+  // True for a text of one line longer than a few blocks: as one block it would be copied
+  // whole, and each rule would read it whole; RuleApplier converts it in place instead.
+  static bool IsOneLongLine(View text, std::size_t blockUnits = 0);
+
   // Writes the text's conversion into result (its old content dropped) and returns true, or
   // returns false, leaving result in an unspecified state, when no rule changed the text.
   // counts, when given, has one entry per rule and receives each rule's replacements.
