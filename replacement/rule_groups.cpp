@@ -201,9 +201,17 @@ std::vector<RuleSegment> PlanRuleSegments(std::span<const Rule<Char>> rules) {
   RunBuilder<Char> builder(rules);
   builder.Start(0);
   std::size_t begin = 0;
+  // Segments of the plan so far (short runs next to each other make one): a count that only
+  // grows, so that a plan of too many segments is given up as soon as it has them.
+  std::size_t segments = 0;
+  bool lastShort = false;
   for (std::size_t rule = 0; rule < rules.size(); ++rule) {
     if (!builder.TryAdd(rule)) {
       runs.push_back({begin, rule, true});
+      const bool isShort = rule - begin < kMinimumOnePassRules;
+      if (!(isShort && lastShort)) ++segments;
+      lastShort = isShort;
+      if (segments > kMaximumSegments) return whole;
       begin = rule;
       builder.Start(rule);
       builder.TryAdd(rule);  // a run of one always takes it
