@@ -137,7 +137,7 @@ class OnePassReplacer {
   std::vector<Char> valuePool_;
 
   // Lists of keys that start with one character, each in rule order.
-  struct alignas(32) ListedKey {
+  struct alignas(16) ListedKey {
     alignas(16) std::uint8_t head[16] = {};  // the key's first bytes
     std::uint32_t mask = 0;                  // a bit for each byte of head that is the key's
     std::uint32_t rule = 0;
