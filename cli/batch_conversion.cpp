@@ -77,8 +77,11 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
   } else if (chain.RewritesChunks()) {
     pieceBytes = kChunkedPieceBytes;
   }
+  // A file known to be larger starts with a usual piece too, so that the second core has work
+  // as soon as it has been read.
   const std::size_t firstPieceBytes =
-      legacy || chain.RewritesChunks() ? pieceBytes : kFirstPieceBytes;
+      legacy || chain.RewritesChunks() || sizeHint > kFirstPieceBytes ? pieceBytes
+                                                                      : kFirstPieceBytes;
   // Each piece is converted and encoded while the next one is read and checked (and two
   // convert side by side), unless the input is a usual file (each piece then converts alone,
   // on both cores); only this thread decodes and writes, in the pieces' order.

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 
+#include "platform/background_sync.h"
 #include "platform/file_error.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/message_language.h"
@@ -21,6 +23,9 @@ constexpr int kMaxSymbolicLinks = 40;
 // The short temporary name keeps every output name that the folder accepts (up to 255
 // bytes) writable: a name derived from the output's own would be too long for the longest.
 constexpr std::string_view kTemporaryName = ".vornel-XXXXXX";
+
+// Bytes written to a temporary file between two syncs in the background (see BackgroundSync).
+constexpr off_t kBackgroundSyncBytes = off_t{8} << 20;
 
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -145,6 +150,10 @@ struct FileReplacement::Target {
   std::unique_ptr<InterruptCleanup> temporary;  // for a regular file
   int inPlace = -1;                             // for anything else
   off_t written = 0;                            // bytes written to the temporary file
+  off_t syncRequested = 0;                      // of them, asked to be synced in the background
+  bool backgroundSyncFailed = false;            // no thread could be started for it
+  // Last, so that it stops before the temporary file is closed.
+  std::unique_ptr<BackgroundSync> backgroundSync;
   ~Target() {
     if (inPlace >= 0) ::close(inPlace);
   }
@@ -182,6 +191,20 @@ void FileReplacement::Write(std::string_view bytes) {
                       SYNC_FILE_RANGE_WRITE);
   }
   target_->written += static_cast<off_t>(bytes.size());
+  if (target_->written - target_->syncRequested < kBackgroundSyncBytes ||
+      target_->backgroundSyncFailed) {
+    return;
+  }
+  if (!target_->backgroundSync) {
+    try {
+      target_->backgroundSync = std::make_unique<BackgroundSync>(target_->fd());
+    } catch (const std::system_error&) {
+      target_->backgroundSyncFailed = true;  // the last sync then does all of it
+      return;
+    }
+  }
+  target_->backgroundSync->Request();
+  target_->syncRequested = target_->written;
 }
 
 void FileReplacement::Commit() {
@@ -192,6 +215,11 @@ void FileReplacement::Commit() {
     return;
   }
   InterruptCleanup& temporary = *target_->temporary;
+  if (target_->backgroundSync) {
+    if (const int error = target_->backgroundSync->Stop()) {
+      throw FileError::FromErrno(target_->name, error);
+    }
+  }
   // The data and the size reach the disk before the rename makes them the file's contents.
   if (::fdatasync(temporary.fd()) != 0 || !temporary.Close()) {
     throw FileError::FromErrno(target_->name, errno);
