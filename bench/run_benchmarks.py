@@ -14,8 +14,10 @@ import os
 import random
 import shutil
 import subprocess
+import statistics
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -48,6 +50,7 @@ class Case:
         self.memory_kb = None
         self.identical = True
         self.out = None
+        self.command = None  # vornel's, as timed
 
 
 def run(command, **kwargs):
@@ -77,6 +80,38 @@ def median_seconds(command, runs, warmup, work, stdin=None, output=None):
     with open(report) as f:
         result = json.load(f)["results"][0]
     return result["median"], result["user"] + result["system"]
+
+
+def interleaved_medians(commands, rounds, outputs=()):
+    """Median wall and processor times (user + system) of each command, run in turn round after
+    round: a comparison of two commands then sees the same load on the machine, which drifts
+    over the minutes that separate cases timed one after the other. outputs[i], the file that
+    command i writes, is removed before each of its runs."""
+    walls = [[] for _ in commands]
+    cpus = [[] for _ in commands]
+    for _ in range(rounds):
+        for i, command in enumerate(commands):
+            output = outputs[i] if outputs else None
+            if output is not None and output != os.devnull and os.path.exists(output):
+                os.remove(output)
+            start = time.perf_counter()
+            child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+            _, status, usage = os.wait4(child.pid, 0)
+            walls[i].append(time.perf_counter() - start)
+            if status != 0:
+                raise subprocess.CalledProcessError(status, command)
+            cpus[i].append(usage.ru_utime + usage.ru_stime)
+    return ([statistics.median(w) for w in walls], [statistics.median(c) for c in cpus])
+
+
+def core_speeds(sample):
+    """How fast each core is, as the seconds one core takes to hash the sample file (a fixed,
+    purely computing task), the median of three runs a core. A virtual machine's cores need
+    not be equal: a second core shared with other work on its host gives two cores less than
+    twice the work of one."""
+    count = os.cpu_count() or 1
+    commands = [["taskset", "-c", str(core), "sha256sum", sample] for core in range(min(count, 2))]
+    return interleaved_medians(commands, 3)[0]
 
 
 def peak_memory_kb(command, stdin=None):
@@ -368,6 +403,7 @@ def main():
         if case.cpus:
             command = ["taskset", "-c", case.cpus] + command
         stdin = case.text if case.stdin else None
+        case.command = command
         case.times["vornel"], case.cpu["vornel"] = median_seconds(
             command, case.runs or args.runs, 1, work, stdin, output=ours)
         case.memory_kb = peak_memory_kb(command, stdin)
@@ -423,15 +459,28 @@ def main():
                                 growth <= 8.5)
     # --only may have left fewer cases than these comparisons need.
     plain, counted = (cases + [None, None])[:2]
+    # The paired comparisons below time their two commands again in turn, so that both see
+    # the same load.
     if (counted is not None and plain.name.startswith("8 MB text, 5000")
             and counted.name.endswith("--stats")):
-        extra = counted.cpu["vornel"] / plain.cpu["vornel"]
-        extra_targets[counted] = (f"--stats / plain processor time = {extra:.2f} <= 1.05",
-                                  extra <= 1.05)
+        print("[pairs] --stats and plain, in turn", file=sys.stderr, flush=True)
+        _, (plain_cpu, counted_cpu) = interleaved_medians(
+            [plain.command, counted.command], 11, [plain.out, counted.out])
+        extra = counted_cpu / plain_cpu
+        extra_targets[counted] = (f"--stats / plain processor time = {extra:.2f} <= 1.05"
+                                  " (runs in turn)", extra <= 1.05)
+    speeds = None
+    if one_core in cases and (os.cpu_count() or 1) >= 2:
+        speeds = core_speeds(data("text64.txt"))
     for one, two in ((one_core, two_cores), (one_core_null, two_cores_null)):
         if one in cases and two in cases:
-            speedup = one.times["vornel"] / two.times["vornel"]
-            extra_targets[two] = (f"one core / two cores = {speedup:.2f} >= 1.6", speedup >= 1.6)
+            print(f"[pairs] {one.name} and two cores, in turn", file=sys.stderr, flush=True)
+            (one_wall, two_wall), _ = interleaved_medians([one.command, two.command], 9,
+                                                          [one.out, two.out])
+            speedup = one_wall / two_wall
+            bound = f", the cores' bound {speeds[0] / speeds[1] + 1:.2f}" if speeds else ""
+            extra_targets[two] = (f"one core / two cores = {speedup:.2f} >= 1.6 (runs in turn"
+                                  f"{bound})", speedup >= 1.6)
     if one_file in cases and many_files in cases:
         factor = many_files.cpu["vornel"] / one_file.cpu["vornel"]
         extra_targets[many_files] = (f"900 files / one file = {factor:.2f} <= 1.5",
@@ -439,6 +488,12 @@ def main():
 
     print()
     print(f"Machine: {cpu_model()}, {os.cpu_count()} cores")
+    if speeds:
+        listed = ", ".join(f"core {n} {t:.2f} s" for n, t in enumerate(speeds))
+        print()
+        print(f"Core speeds (sha256sum of the 64 MB text, pinned): {listed}. Work spread over"
+              f" both cores can run at most {speeds[0] / speeds[1] + 1:.2f} times as fast as on"
+              " core 0 alone (the cores' bound).")
     print()
     print("Processor time (user + system, mean); wall time (median) in brackets.")
     print()

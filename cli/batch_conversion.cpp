@@ -58,7 +58,8 @@ using ReadFn = std::function<std::size_t(std::string& bytes, std::size_t count)>
 // Converts one input piece by piece (see kPieceBytes), or whole when a key holds a line feed.
 // decodeFailure turns a reading failure's reason into the error to throw.
 // sizeHint: how many bytes the input is expected to hold (0 when unknown), so that each
-// piece's buffer is allocated once at its size.
+// piece's buffer is allocated once at its size. It is known for a regular file only, whose
+// reads never wait for more input, so that the next piece may be read ahead.
 template <typename DecodeFailure>
 void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
                      const platform::TextEncoding& encoding, platform::CodePage outputCodePage,
@@ -90,7 +91,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
         chain.Apply(text, alone);
         return EncodeForOutput(std::move(text), outputCodePage, inputName);
       },
-      [&](std::string&& bytes) { output.Add(std::move(bytes)); });
+      [&](std::string&& bytes) { output.Add(std::move(bytes)); }, sizeHint != 0);
   std::string rest;           // what followed the last cut, the start of the next piece
   std::size_t readBytes = 0;  // from the input so far
   bool ended = false;

@@ -10,11 +10,15 @@ namespace {
 
 // Two pieces converting side by side keep both cores busy; a third would only add memory.
 constexpr std::size_t kPiecesConverting = 2;
+// Pieces held at once when reading ahead: the two converting, one read ahead for the first
+// worker to finish, and one converted early (the later of two finishes first) waiting for the
+// one before it.
+constexpr std::size_t kPiecesHeld = kPiecesConverting + 2;
 
 }  // namespace
 
-PiecePipeline::PiecePipeline(ConvertFn convert, DeliverFn deliver)
-    : convert_(std::move(convert)), deliver_(std::move(deliver)) {}
+PiecePipeline::PiecePipeline(ConvertFn convert, DeliverFn deliver, bool readsAhead)
+    : convert_(std::move(convert)), deliver_(std::move(deliver)), readsAhead_(readsAhead) {}
 
 PiecePipeline::~PiecePipeline() {
   {
@@ -46,6 +50,7 @@ void PiecePipeline::Work() {
     });
     if (stopping_) return;
     next->started = true;
+    changed_.notify_all();  // the caller may read the next piece now
     lock.unlock();
     Convert(*next, false);
     lock.lock();
@@ -67,12 +72,19 @@ void PiecePipeline::DeliverOldest() {
 }
 
 void PiecePipeline::MakeRoom() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (jobs_.empty() || (jobs_.size() < kPiecesConverting && !jobs_.front()->done)) return;
+    if (!jobs_.empty() && jobs_.front()->done) {
+      lock.unlock();
+      DeliverOldest();
+      lock.lock();
+      continue;
     }
-    DeliverOldest();
+    if (!readsAhead_ && jobs_.size() < kPiecesConverting) return;
+    const bool pieceWaiting =
+        std::any_of(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->started; });
+    if (readsAhead_ && !pieceWaiting && jobs_.size() < kPiecesHeld) return;
+    changed_.wait(lock);
   }
 }
 

@@ -17,7 +17,11 @@ namespace vornel::cli {
 // threads, so that on two cores one piece converts while the caller reads and checks the next
 // one and writes the one before, and two pieces convert side by side; a piece alone (the only
 // piece of an input) converts on the caller's thread, free to use both cores itself. At most
-// two pieces convert at once: with the piece being read, memory stays within a few pieces on
+// two pieces convert at once. From an input whose reads never wait (a regular file) one more
+// is read ahead meanwhile, for the first worker to finish to take at once instead of waiting
+// for the caller to write and read; at most four are then held (one converted early waiting
+// for the one before it). From a pipe the next piece is read only once a result is handed on,
+// so that output never waits for input that has not come. Memory stays within a few pieces on
 // any input. The workers live as long as the pipeline: a thread that ends hands its stack and
 // heap back to the system, which makes the other thread wait for its pages, so a thread per
 // piece would cost both cores much of their time. A failure is thrown in the order of the
@@ -36,14 +40,17 @@ class PiecePipeline {
   // Takes each piece's result, in order, on the caller's thread.
   using DeliverFn = std::function<void(std::string&& bytes)>;
 
-  PiecePipeline(ConvertFn convert, DeliverFn deliver);
+  // readsAhead: the caller's reads never wait for more input to come (a regular file), so
+  // the next piece may be read while two convert.
+  PiecePipeline(ConvertFn convert, DeliverFn deliver, bool readsAhead = false);
   // Waits for the pieces still converting and hands on nothing more (the run failed).
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
   PiecePipeline& operator=(const PiecePipeline&) = delete;
 
-  // Hands on the results that are ready, and waits while two pieces convert: call it before
-  // reading the next piece, so that no more than two are converting while it is read.
+  // Hands on the results that are ready, and waits while two pieces convert (reading ahead:
+  // while a piece read ahead has not begun to convert, or four are held): call it before
+  // reading the next piece, so that memory stays bounded.
   void MakeRoom();
   // Starts converting a piece that more pieces follow.
   void Add(std::string&& text);
@@ -75,6 +82,7 @@ class PiecePipeline {
   std::mutex mutex_;
   std::condition_variable changed_;  // a piece was added or converted, or the workers stop
   bool stopping_ = false;
+  const bool readsAhead_;
   std::vector<std::thread> workers_;
 };
 

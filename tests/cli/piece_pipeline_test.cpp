@@ -1,5 +1,5 @@
-// The pieces of an input convert up to two at a time, yet their results come out in the
-// order the pieces came, and a failure comes out in that order too.
+// The pieces of an input convert up to two at a time (a third read meanwhile), yet their results
+// come out in the order the pieces came, and a failure comes out in that order too.
 #include "cli/piece_pipeline.h"
 
 #include <gmock/gmock.h>
@@ -121,6 +121,41 @@ TEST(PiecePipelineTest, TheFirstFailureInTheOrderOfThePiecesIsThrown) {
     }
     EXPECT_EQ(delivered, c.delivered) << c.name;
   }
+}
+
+// While two pieces of a file convert, the caller may read the next one, which the first worker to
+// finish then takes at once; a fourth waits until that one has begun.
+TEST(PiecePipelineTest, ThePieceAfterTwoConvertingIsReadMeanwhile) {
+  std::atomic<bool> released{false};
+  std::atomic<int> started{0};
+  std::vector<std::string> delivered;
+  PiecePipeline pipeline(
+      [&](std::string&& text, bool) {
+        ++started;
+        while (!released.load()) std::this_thread::yield();
+        return std::move(text);
+      },
+      [&](std::string&& bytes) { delivered.push_back(bytes); }, /*readsAhead=*/true);
+  pipeline.Add("a");
+  pipeline.Add("b");
+  while (started.load() < 2) std::this_thread::yield();
+  // If this waited for a conversion to end, only the watchdog would end it.
+  std::atomic<bool> returnedInTime{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !released.load(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    released = true;
+  });
+  pipeline.MakeRoom();
+  returnedInTime = !released.load();
+  pipeline.Add("c");
+  EXPECT_TRUE(returnedInTime);
+  EXPECT_EQ(started.load(), 2);  // c waits for a worker
+  released = true;
+  pipeline.AddLast("d");
+  watchdog.join();
+  EXPECT_THAT(delivered, ElementsAre("a", "b", "c", "d"));
 }
 
 // A failure found between pieces (an input that cannot be read further): Finish hands on
