@@ -84,18 +84,23 @@ def median_seconds(command, runs, warmup, work, stdin=None, output=None):
 
 def interleaved_medians(commands, rounds, outputs=()):
     """Median wall and processor times (user + system) of each command, run in turn round after
-    round: a comparison of two commands then sees the same load on the machine, which drifts
-    over the minutes that separate cases timed one after the other. outputs[i], the file that
-    command i writes, is removed before each of its runs."""
+    round (what they print is dropped): a comparison of two commands then sees the same load
+    on the machine, which drifts over the minutes that separate cases timed one after the
+    other. outputs[i], the file that command i writes, is removed before each of its runs."""
     walls = [[] for _ in commands]
     cpus = [[] for _ in commands]
-    for _ in range(rounds):
-        for i, command in enumerate(commands):
+    for round_number in range(rounds):
+        # Every other round in the opposite order, so that neither command always follows the
+        # other.
+        order = range(len(commands)) if round_number % 2 == 0 else reversed(range(len(commands)))
+        for i in order:
+            command = commands[i]
             output = outputs[i] if outputs else None
             if output is not None and output != os.devnull and os.path.exists(output):
                 os.remove(output)
             start = time.perf_counter()
-            child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+            child = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
             _, status, usage = os.wait4(child.pid, 0)
             walls[i].append(time.perf_counter() - start)
             if status != 0:

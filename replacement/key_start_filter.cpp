@@ -4,19 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "replacement/substring_search.h"
+
 namespace vornel::replacement {
 namespace {
 
 constexpr std::size_t kGroups = 8;
-
-bool HasAvx2() {
-#if defined(VORNEL_SEARCH_AVX2)
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  return hasAvx2;
-#else
-  return false;
-#endif
-}
 
 }  // namespace
 
@@ -27,7 +20,7 @@ KeyStartFilter::KeyStartFilter(std::span<const std::string_view> keys) {
   for (const std::string_view key : keys) {
     if (!key.empty()) windows.emplace_back(key.substr(0, kWindowBytes));
   }
-  if (windows.empty() || !HasAvx2()) return;
+  if (windows.empty() || !CanUse(SearchPath::Avx2)) return;
   std::sort(windows.begin(), windows.end());
   windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
   for (std::size_t w = 0; w < windows.size(); ++w) {
