@@ -8,7 +8,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-noto-cjk xvfb xauth imagemagick
-  python3 perl hyperfine time locales parallel
+  python3 perl time locales parallel
   clang libclang-rt-14-dev
   qt6-translations-l10n
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev file
