@@ -399,6 +399,9 @@ def main():
     failures = []
     for number, case in enumerate(cases):
         print(f"[{number + 1}/{len(cases)}] {case.name}", file=sys.stderr, flush=True)
+        # The data just written and the last case's outputs go to the disk now, not while this
+        # case is timed: the kernel would write them back 30 s later, on both cores.
+        os.sync()
         ours = case.output or data(f"vornel{number}.out")
         command = [vornel, case.dictionary] + case.vornel_args
         if not case.stdin:
