@@ -6,23 +6,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build-tsan}
-tests=(vornel_replacement_tests background_job_test browser_engine_tests piece_pipeline_tests)
-# Of these only the cases that start threads.
-filtered=("platform_tests:BackgroundSync*:FileReplacement*")
+tests=(vornel_replacement_tests background_job_test browser_engine_tests piece_pipeline_tests
+  background_sync_tests)
 
 cmake -S . -B "$build_dir" -G Ninja -DVORNEL_WERROR=ON -DVORNEL_TSAN=ON -DVORNEL_BUILD_GUI=OFF \
   -DVORNEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target "${tests[@]}" "${filtered[@]%%:*}"
+cmake --build "$build_dir" -j "$(nproc)" --target "${tests[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 for test in "${tests[@]}"; do
   binary=$(find "$build_dir/tests" -type f -name "$test" -perm -u+x | head -n 1)
   echo "== $test (ThreadSanitizer)"
   "$binary" --gtest_brief=1
-done
-for entry in "${filtered[@]}"; do
-  test=${entry%%:*}
-  binary=$(find "$build_dir/tests" -type f -name "$test" -perm -u+x | head -n 1)
-  echo "== $test, ${entry#*:} (ThreadSanitizer)"
-  "$binary" --gtest_brief=1 --gtest_filter="${entry#*:}"
 done
