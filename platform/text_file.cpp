@@ -102,25 +102,40 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
   return ReadTextModeLines(path, encoding, nullptr);
 }
 
-std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
-                                           const TextEncoding& encoding,
-                                           const UndecodableLineFn& onUndecodableLine) {
+namespace {
+
+// The file's text up to 0x1A, decoded whole, so that a byte order mark is dropped at the
+// file's start only and an offset counts from the file's start; CR, LF and 0x1A are never
+// part of a multi-byte character in any of the code pages, so splitting after decoding
+// splits the same lines.
+std::string DecodeTextModeFile(const std::filesystem::path& path, const TextEncoding& encoding,
+                               const UndecodableLineFn& onUndecodableLine) {
   const std::string bytes = ReadFileBytes(path);
   std::string_view text = bytes;
   const std::size_t end = text.find(kEndOfFile);
   if (end != std::string_view::npos) text = text.substr(0, end);
-  // Decoded whole, so that a byte order mark is dropped at the file's start only and an
-  // offset counts from the file's start; CR, LF and 0x1A are never part of a multi-byte
-  // character in any of the code pages, so splitting after decoding splits the same lines.
-  std::string decoded;
   try {
-    decoded = DecodeText(text, encoding);
+    return DecodeText(text, encoding);
   } catch (const DecodeError& error) {
     if (!onUndecodableLine) throw FileError(path, DecodeErrorReason(error));
-    decoded = DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
+    return DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
   }
+}
+
+}  // namespace
+
+std::string ReadTextModeText(const std::filesystem::path& path, const TextEncoding& encoding) {
+  return DecodeTextModeFile(path, encoding, nullptr);
+}
+
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding,
+                                           const UndecodableLineFn& onUndecodableLine) {
+  const std::string decoded = DecodeTextModeFile(path, encoding, onUndecodableLine);
+  const std::vector<std::string_view> views = SplitTextModeLines(decoded);
   std::vector<std::string> lines;
-  for (std::string_view line : SplitTextModeLines(decoded)) lines.emplace_back(line);
+  lines.reserve(views.size());
+  for (std::string_view line : views) lines.emplace_back(line);
   return lines;
 }
 

@@ -35,6 +35,13 @@ std::vector<std::string_view> SplitTextModeLines(std::string_view bytes);
 std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
                                            const TextEncoding& encoding);
 
+// The same lines as ReadTextModeLines gives, as one decoded text for SplitTextModeLines to
+// cut (the text ends where 0x1A ended the input): a caller that parses every line needs no
+// copy of each. Throws as ReadTextModeLines does.
+// Example: for a file "a\r\nb" in UTF-8, SplitTextModeLines(ReadTextModeText(...)) gives
+// "a", "b".
+std::string ReadTextModeText(const std::filesystem::path& path, const TextEncoding& encoding);
+
 // Called for a line whose bytes the code page cannot read, with the line's 0-based index
 // and the error (its offset counted from the file's start).
 using UndecodableLineFn = std::function<void(std::size_t lineIndex, const DecodeError& error)>;

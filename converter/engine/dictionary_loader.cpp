@@ -80,7 +80,8 @@ void LoadInto(PairList& pairs, const std::filesystem::path& path,
               const platform::TextEncoding& encoding, std::vector<std::size_t>* pairLineNumbers) {
   if (path.empty()) return;
   // Reading the whole file first means an open or read failure leaves the pairs untouched.
-  const std::vector<std::string> lines = platform::ReadTextModeLines(path, encoding);
+  const std::string text = platform::ReadTextModeText(path, encoding);
+  const std::vector<std::string_view> lines = platform::SplitTextModeLines(text);
 
   pairs.Count = 0;
   pairs.ResetCapacity();

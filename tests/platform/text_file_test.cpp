@@ -35,6 +35,13 @@ TEST(TextModeLines, ReadDecodesTheWholeFileInOneCodePage) {
   const auto cp932 = folder.Write("s.txt", "\x83\x5C\r\n\x82\xA0");
   EXPECT_EQ(ReadTextModeLines(cp932, TextEncoding{CodePage::Utf8, true}),
             (std::vector<std::string>{"ソ", "あ"}));
+  // The decoded text, cut by the caller, gives the same lines, up to 0x1A.
+  const auto ended = folder.Write("e.txt", "\x83\x5C\r\n\x82\xA0\x1A\x82\xA2");
+  const std::string text = ReadTextModeText(ended, TextEncoding{CodePage::Utf8, true});
+  const std::vector<std::string_view> views = SplitTextModeLines(text);
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()),
+            ReadTextModeLines(ended, TextEncoding{CodePage::Utf8, true}));
+  EXPECT_EQ(text, "ソ\r\nあ");
 }
 
 // A byte order mark is dropped at the file's start only; further on it is a character.
