@@ -80,10 +80,11 @@ void PiecePipeline::MakeRoom() {
       lock.lock();
       continue;
     }
-    if (!readsAhead_ && jobs_.size() < kPiecesConverting) return;
-    const bool pieceWaiting =
-        std::any_of(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->started; });
-    if (readsAhead_ && !pieceWaiting && jobs_.size() < kPiecesHeld) return;
+    const bool room = readsAhead_ ? jobs_.size() < kPiecesHeld &&
+                                        std::all_of(jobs_.begin(), jobs_.end(),
+                                                    [](const auto& job) { return job->started; })
+                                  : jobs_.size() < kPiecesConverting;
+    if (room) return;
     changed_.wait(lock);
   }
 }

@@ -9,15 +9,11 @@
 namespace vornel::platform {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = HugePageBlocks::kHugePageBytes;
 // The user's part starts this far into its block: a pointer this far past a huge-page
 // boundary is the only kind Owns must look up, which ordinary allocations rarely are.
 constexpr std::size_t kUserOffset = HugePageBlocks::kUserOffset;
 constexpr std::size_t kLargestSpare = std::size_t{6} << 20;
-
-std::size_t RoundUpToHugePages(std::size_t bytes) {
-  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
 
 // Asks for huge pages over the part of the block at base that a request of bytes fills.
 void AdviseHugePages([[maybe_unused]] char* base, [[maybe_unused]] std::size_t bytes) {
@@ -34,7 +30,7 @@ void AdviseHugePages([[maybe_unused]] char* base, [[maybe_unused]] std::size_t b
 HugePageBlocks::Block HugePageBlocks::Map(std::size_t bytes) {
 #if defined(__linux__)
   if (bytes > (std::size_t{1} << 46)) return {};
-  const std::size_t size = RoundUpToHugePages(bytes + kUserOffset);
+  const std::size_t size = HugePageBlocks::RoundUpToHugePages(bytes + kUserOffset);
   // Mapped with a huge page of slack, then trimmed to a huge-page boundary at both ends.
   void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -75,7 +71,7 @@ void* HugePageBlocks::Allocate(std::size_t bytes) {
     }
   }
   if (slot == nullptr) return nullptr;
-  const std::size_t needed = RoundUpToHugePages(bytes + kUserOffset);
+  const std::size_t needed = HugePageBlocks::RoundUpToHugePages(bytes + kUserOffset);
   Block* fitting = nullptr;
   // A kept block at most twice the size needed: a larger one would hold memory that is
   // resident but not asked for.

@@ -22,11 +22,14 @@ class HugePageBlocks {
   // pages a request fills whole are huge, the rest of its block is in small pages.
   // Example: WholeHugePagesFor(1 << 20) == (2 << 20) - 64.
   static constexpr std::size_t WholeHugePagesFor(std::size_t bytes) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    return (bytes + kUserOffset + kHugePage - 1) / kHugePage * kHugePage - kUserOffset;
+    return RoundUpToHugePages(bytes + kUserOffset) - kUserOffset;
   }
   // How far into its block a request starts.
   static constexpr std::size_t kUserOffset = 64;
+  static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+  static constexpr std::size_t RoundUpToHugePages(std::size_t bytes) {
+    return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  }
 
   HugePageBlocks() = default;
   HugePageBlocks(const HugePageBlocks&) = delete;

@@ -52,6 +52,24 @@ std::string DecodeReadingOn(std::string_view text, CodePage codePage,
   return DecodeToUtf8(readable, codePage);
 }
 
+// The file's text up to 0x1A, decoded whole, so that a byte order mark is dropped at the
+// file's start only and an offset counts from the file's start; CR, LF and 0x1A are never
+// part of a multi-byte character in any of the code pages, so splitting after decoding
+// splits the same lines.
+std::string DecodeTextModeFile(const std::filesystem::path& path, const TextEncoding& encoding,
+                               const UndecodableLineFn& onUndecodableLine) {
+  const std::string bytes = ReadFileBytes(path);
+  std::string_view text = bytes;
+  const std::size_t end = text.find(kEndOfFile);
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  try {
+    return DecodeText(text, encoding);
+  } catch (const DecodeError& error) {
+    if (!onUndecodableLine) throw FileError(path, DecodeErrorReason(error));
+    return DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
+  }
+}
+
 }  // namespace
 
 void AllowReadingSpecialFiles(bool allowed) {
@@ -101,28 +119,6 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
                                            const TextEncoding& encoding) {
   return ReadTextModeLines(path, encoding, nullptr);
 }
-
-namespace {
-
-// The file's text up to 0x1A, decoded whole, so that a byte order mark is dropped at the
-// file's start only and an offset counts from the file's start; CR, LF and 0x1A are never
-// part of a multi-byte character in any of the code pages, so splitting after decoding
-// splits the same lines.
-std::string DecodeTextModeFile(const std::filesystem::path& path, const TextEncoding& encoding,
-                               const UndecodableLineFn& onUndecodableLine) {
-  const std::string bytes = ReadFileBytes(path);
-  std::string_view text = bytes;
-  const std::size_t end = text.find(kEndOfFile);
-  if (end != std::string_view::npos) text = text.substr(0, end);
-  try {
-    return DecodeText(text, encoding);
-  } catch (const DecodeError& error) {
-    if (!onUndecodableLine) throw FileError(path, DecodeErrorReason(error));
-    return DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
-  }
-}
-
-}  // namespace
 
 std::string ReadTextModeText(const std::filesystem::path& path, const TextEncoding& encoding) {
   return DecodeTextModeFile(path, encoding, nullptr);
