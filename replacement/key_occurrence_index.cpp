@@ -14,6 +14,35 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
   std::unordered_map<View, std::uint32_t> keyNumber;
   std::vector<std::uint32_t> keyOfRule(rules.size(), kNoAnchor);
   std::vector<std::uint32_t> rulesPerKey;
+  // How often each run of an anchor's length occurs among all the keys, counted by a part of
+  // its hash (runs that share it are counted together): a run common in the keys is likely
+  // common in the text too, and an anchor on it would be looked up in vain at many places.
+  // Each key is anchored on its rarest run; of equally rare ones the last, nearest its end.
+  // A sample of the keys does: the common runs are common in any large enough part of them.
+  constexpr unsigned kCountBits = 14;
+  constexpr std::size_t kSampledKeys = 2048;
+  std::vector<std::uint16_t> runCounts(std::size_t{1} << kCountBits, 0);
+  auto countOf = [&runCounts](std::uint64_t value, std::size_t length) -> std::uint16_t& {
+    return runCounts[Hash(value, length) >> (64 - kCountBits)];
+  };
+  auto runAt = [](View key, std::size_t start, std::size_t length) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, key.data() + start, length);
+    return value;
+  };
+  const std::size_t sampleStep = rules.size() / kSampledKeys + 1;
+  for (std::size_t r = 0; r < rules.size(); r += sampleStep) {
+    const View key = rules[r].from;
+    const std::size_t keyBytes = key.size() * sizeof(Char);
+    for (std::size_t start = 0; start < key.size(); ++start) {
+      if (!anchor_detail::CanBeginCharacter(key[start])) continue;
+      for (std::size_t length : kAnchorBytes<Char>) {
+        if (start * sizeof(Char) + length > keyBytes) continue;
+        std::uint16_t& count = countOf(runAt(key, start, length), length);
+        if (count != 0xFFFF) ++count;
+      }
+    }
+  }
   for (std::size_t r = 0; r < rules.size(); ++r) {
     const View key = rules[r].from;
     longestKey_ = std::max(longestKey_, key.size());
@@ -27,12 +56,18 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     }
     for (std::size_t length : kAnchorBytes<Char>) {
       if (length > keyBytes) continue;
-      // The last place the anchor fits, moved left to a unit that can begin a character.
-      std::size_t start = (keyBytes - length) / sizeof(Char);
-      while (start > 0 && !anchor_detail::CanBeginCharacter(key[start])) --start;
-      if (!anchor_detail::CanBeginCharacter(key[start])) continue;
-      std::uint64_t value = 0;
-      std::memcpy(&value, key.data() + start, length);
+      std::size_t start = kNoAnchor;
+      std::uint16_t fewest = 0xFFFF;
+      for (std::size_t at = (keyBytes - length) / sizeof(Char) + 1; at-- > 0;) {
+        if (!anchor_detail::CanBeginCharacter(key[at])) continue;
+        const std::uint16_t count = countOf(runAt(key, at, length), length);
+        if (start == kNoAnchor || count < fewest) {
+          start = at;
+          fewest = count;
+        }
+      }
+      if (start == kNoAnchor) continue;
+      const std::uint64_t value = runAt(key, start, length);
       const auto number = static_cast<std::uint32_t>(keys_.size());
       keys_.push_back({key, 0, 0});
       keyNumber.emplace(key, number);
