@@ -14,6 +14,7 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
   std::unordered_map<View, std::uint32_t> keyNumber;
   std::vector<std::uint32_t> keyOfRule(rules.size(), kNoAnchor);
   std::vector<std::uint32_t> rulesPerKey;
+  std::vector<Anchor> anchors;
   // How often each run of an anchor's length occurs among all the keys, counted by a part of
   // its hash (runs that share it are counted together): a run common in the keys is likely
   // common in the text too, and an anchor on it would be looked up in vain at many places.
@@ -74,7 +75,7 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
       keyRules_.push_back(static_cast<std::uint32_t>(r));  // the first rule, for now
       rulesPerKey.push_back(1);
       keyOfRule[r] = number;
-      anchors_.push_back(
+      anchors.push_back(
           {value, number, static_cast<std::uint32_t>(start), static_cast<std::uint8_t>(length)});
       anchorOf_[r] = static_cast<std::uint32_t>(start);
       usesLength_[length] = true;
@@ -92,11 +93,6 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     Key& key = keys_[keyOfRule[r]];
     keyRules_[key.firstRule + key.ruleCount++] = static_cast<std::uint32_t>(r);
   }
-  std::sort(anchors_.begin(), anchors_.end(), [](const Anchor& a, const Anchor& b) {
-    if (a.bytes != b.bytes) return a.bytes < b.bytes;
-    if (a.value != b.value) return a.value < b.value;
-    return a.key < b.key;
-  });
 
   // Long keys: four times longer than all but the longest twentieth of the keys, and longer
   // than kMinimumShortLimit units. They are few, so looking for them wherever the text changed
@@ -123,9 +119,6 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     reachFrom_[r] = std::max(reachFrom_[r + 1], reach);
   }
 
-  const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(anchors_.size() * 2, 16));
-  slots_.assign(slotCount, Slot{});
-  slotMask_ = slotCount - 1;
   for (std::size_t length : kAnchorBytes<Char>) {
     if (usesLength_[length]) lengths_[lengthCount_++] = length;
   }
@@ -141,35 +134,28 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
   constexpr std::size_t kFirstLevelBits = std::size_t{1} << 17;
   constexpr std::size_t kSecondLevelBits = std::size_t{1} << 20;
   const std::size_t largestBits =
-      anchors_.size() * 64 > kFirstLevelBits ? kSecondLevelBits : kFirstLevelBits;
+      anchors.size() * 64 > kFirstLevelBits ? kSecondLevelBits : kFirstLevelBits;
   const std::size_t bitmapBits =
-      std::bit_ceil(std::clamp<std::size_t>(anchors_.size() * 256, 4096, largestBits));
+      std::bit_ceil(std::clamp<std::size_t>(anchors.size() * 256, 4096, largestBits));
   bitmapShift_ = static_cast<unsigned>(64 - std::countr_zero(bitmapBits));
   bitmap_.assign(bitmapBits / 64, 0);
-  for (std::size_t i = 0; i < anchors_.size();) {
-    std::size_t j = i;
-    while (j < anchors_.size() && anchors_[j].bytes == anchors_[i].bytes &&
-           anchors_[j].value == anchors_[i].value) {
-      ++j;
-    }
-    const std::uint64_t hash = Hash(anchors_[i].value, anchors_[i].bytes);
-    const std::uint64_t bit = BitmapBit(anchors_[i].value, anchors_[i].bytes);
+  // Half full: a look that finds nothing (a false hit of the bitmap) stops within a line or two.
+  entries_.assign(std::max<std::size_t>(anchors.size() * 2, 16), Entry{});
+  for (const Anchor& anchor : anchors) {
+    const std::uint64_t bit = BitmapBit(anchor.value, anchor.bytes);
     bitmap_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    std::uint64_t s = hash & slotMask_;
-    while (slots_[s].count != 0) s = (s + 1) & slotMask_;
-    slots_[s] = Slot{anchors_[i].value, static_cast<std::uint32_t>(i),
-                     static_cast<std::uint32_t>(j - i), anchors_[i].bytes};
-    i = j;
+    std::size_t e = FirstEntry(Hash(anchor.value, anchor.bytes));
+    while (entries_[e].tag != 0) e = e + 1 == entries_.size() ? 0 : e + 1;
+    const Key& key = keys_[anchor.key];
+    const std::size_t keyBytes = key.units.size() * sizeof(Char);
+    Entry& entry = entries_[e];
+    entry.tag = Tag(anchor.value, anchor.bytes);
+    std::memcpy(&entry.head, key.units.data(), std::min<std::size_t>(keyBytes, 8));
+    entry.key = anchor.key;
+    entry.offset = anchor.offset;
+    entry.units = static_cast<std::uint32_t>(key.units.size());
+    entry.lastRule = keyRules_[key.firstRule + key.ruleCount - 1];
   }
-}
-
-template <typename Char>
-const typename KeyOccurrenceIndex<Char>::Slot* KeyOccurrenceIndex<Char>::Find(
-    std::uint64_t value, std::size_t bytes, std::uint64_t hash) const {
-  for (std::uint64_t s = hash & slotMask_; slots_[s].count != 0; s = (s + 1) & slotMask_) {
-    if (slots_[s].value == value && slots_[s].bytes == bytes) return &slots_[s];
-  }
-  return nullptr;
 }
 
 template class KeyOccurrenceIndex<char>;

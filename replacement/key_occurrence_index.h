@@ -121,19 +121,29 @@ class KeyOccurrenceIndex {
     std::uint32_t firstRule;  // range in keyRules_: the rules with this key, ascending
     std::uint32_t ruleCount;
   };
-  struct Slot {
-    std::uint64_t value = 0;
-    std::uint32_t first = 0;  // range in anchors_
-    std::uint32_t count = 0;  // 0: empty slot
-    std::uint8_t bytes = 0;
+  // An anchor in the table, with what turns most keys that do not occur away without reading
+  // anything else: a wrong key costs one look in one cache line.
+  struct Entry {
+    std::uint64_t tag = 0;       // the anchor's bytes, its length in the top byte; 0: empty
+    std::uint64_t head = 0;      // the key's first bytes (up to 8)
+    std::uint32_t key = 0;       // in keys_
+    std::uint32_t offset = 0;    // where the anchor starts in the key, in units
+    std::uint32_t units = 0;     // the key's length
+    std::uint32_t lastRule = 0;  // the last rule with this key
   };
 
+  static std::uint64_t Tag(std::uint64_t value, std::size_t bytes) {
+    return value | (static_cast<std::uint64_t>(bytes) << 56);
+  }
   static std::uint64_t Hash(std::uint64_t value, std::size_t bytes) {
     std::uint64_t x = value ^ (static_cast<std::uint64_t>(bytes) << 59);
     x *= 0xff51afd7ed558ccdULL;
     return x ^ (x >> 31);
   }
-  const Slot* Find(std::uint64_t value, std::size_t bytes, std::uint64_t hash) const;
+  std::size_t FirstEntry(std::uint64_t hash) const {
+    // The hash's top half scaled to the table's size, which need not be a power of two.
+    return static_cast<std::size_t>(((hash >> 32) * entries_.size()) >> 32);
+  }
   // The bitmap takes the top bits of a plain product, a different multiplier per length:
   // fewer steps than Hash, which matters as every unit of the text is probed.
   std::uint64_t BitmapBit(std::uint64_t value, std::size_t bytes) const {
@@ -147,10 +157,10 @@ class KeyOccurrenceIndex {
   std::span<const Rule<Char>> rules_;
   std::vector<Key> keys_;  // the distinct anchored keys
   std::vector<std::uint32_t> keyRules_;
-  std::vector<Anchor> anchors_;  // sorted by bytes, value, key
   std::vector<std::uint32_t> anchorOf_;
-  std::vector<Slot> slots_;
-  std::uint64_t slotMask_ = 0;
+  // Open addressing, each anchor at the first free entry from FirstEntry(its hash) on; the
+  // anchors of several keys may be equal.
+  std::vector<Entry> entries_;
   std::vector<std::uint64_t> bitmap_;
   unsigned bitmapShift_ = 0;
   bool usesLength_[9] = {};
@@ -180,21 +190,34 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
       if (length > left) continue;
       const std::uint64_t value = anchor_detail::LowBytes(word, length);
       if (!BitmapHas(value, length)) continue;
-      const Slot* slot = Find(value, length, Hash(value, length));
-      if (slot == nullptr) continue;
-      for (std::uint32_t i = slot->first; i < slot->first + slot->count; ++i) {
-        const Anchor& anchor = anchors_[i];
-        const Key& key = keys_[anchor.key];
-        const std::uint32_t* rules = keyRules_.data() + key.firstRule;
-        if (rules[key.ruleCount - 1] < firstRule || anchor.offset > p) continue;
-        const std::size_t start = p - anchor.offset;
-        if (start + key.units.size() <= content.size() &&
-            std::memcmp(content.data() + start, key.units.data(),
-                        key.units.size() * sizeof(Char)) == 0) {
-          found(static_cast<std::size_t>(
-              rules[0] >= firstRule ? rules[0]
-                                    : *std::lower_bound(rules, rules + key.ruleCount, firstRule)));
+      const std::uint64_t tag = Tag(value, length);
+      const std::size_t size = entries_.size();
+      for (std::size_t e = FirstEntry(Hash(value, length)); entries_[e].tag != 0;
+           e = e + 1 == size ? 0 : e + 1) {
+        const Entry& entry = entries_[e];
+        if (entry.tag != tag || entry.lastRule < firstRule || entry.offset > p) continue;
+        const std::size_t start = p - entry.offset;
+        if (start + entry.units > content.size()) continue;
+        const std::size_t keyBytes = entry.units * sizeof(Char);
+        const std::size_t startByte = start * sizeof(Char);
+        bool same;
+        if (startByte + 8 <= totalBytes) {
+          std::uint64_t head;
+          std::memcpy(&head, bytes + startByte, 8);
+          same = anchor_detail::LowBytes(head ^ entry.head, keyBytes) == 0 &&
+                 (keyBytes <= 8 || std::memcmp(bytes + startByte + 8,
+                                               reinterpret_cast<const unsigned char*>(
+                                                   keys_[entry.key].units.data()) + 8,
+                                               keyBytes - 8) == 0);
+        } else {
+          same = std::memcmp(bytes + startByte, keys_[entry.key].units.data(), keyBytes) == 0;
         }
+        if (!same) continue;
+        const Key& key = keys_[entry.key];
+        const std::uint32_t* rules = keyRules_.data() + key.firstRule;
+        found(static_cast<std::size_t>(
+            rules[0] >= firstRule ? rules[0]
+                                  : *std::lower_bound(rules, rules + key.ruleCount, firstRule)));
       }
     }
   };
