@@ -57,9 +57,11 @@ inline std::uint64_t LowBytes(std::uint64_t value, std::size_t count) {
 
 // Finds where the keys (`from`) of a list of rules occur, all keys in one pass over a piece of
 // text. Each distinct key has an anchor: a run of 3 or 6 bytes (UTF-16: 1 or 2 units) inside
-// the key, as near its end as it can be, starting on a unit that can begin a character. A pass
-// looks up the runs of those lengths at every such unit in a small bitmap and checks the
-// whole key only where an anchor is known; keys too short for an anchor are reported as such.
+// the key, starting on a unit that can begin a character, the one of the longest length that
+// fits that is rarest among the keys. A pass looks up the runs of those lengths at every such
+// unit in a small bitmap and checks the whole key only where an anchor is known (its table
+// entry holds the key's first bytes, which turn most wrong keys away); keys too short for an
+// anchor are reported as such.
 // Rules that share a key share its anchor, and an occurrence is reported for the first of
 // them at or after the rule asked for only: the cost of a place never grows with how often a
 // dictionary repeats a key.
