@@ -32,6 +32,8 @@ template <typename Char>
 inline constexpr std::size_t kAnchorBytes[] = {sizeof(Char) == 1 ? 6 : 4,
                                                sizeof(Char) == 1 ? 3 : 2};
 inline constexpr std::size_t kAnchorLengths = 2;
+// Places gathered before they are looked up together (see KeyOccurrenceIndex::Scan).
+inline constexpr std::size_t kGathered = 64;
 
 // Bit i set when bytes[i] (of 16) is not a UTF-8 continuation byte.
 inline std::uint32_t LeadByteMask(const unsigned char* bytes) {
@@ -134,6 +136,13 @@ class KeyOccurrenceIndex {
     std::uint32_t lastRule = 0;  // the last rule with this key
   };
 
+  // A place to look up in the table: where an anchor may begin, and the entry to start from.
+  struct Look {
+    std::size_t p;
+    std::uint64_t tag;
+    std::size_t e;
+  };
+
   static std::uint64_t Tag(std::uint64_t value, std::size_t bytes) {
     return value | (static_cast<std::uint64_t>(bytes) << 56);
   }
@@ -185,6 +194,37 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
   const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
   const std::size_t totalBytes = content.size() * sizeof(Char);
   end = std::min(end, content.size());
+  // The keys whose anchor is `tag` at p, from table entry e on.
+  auto check = [&](std::size_t p, std::uint64_t tag, std::size_t e) {
+    const std::size_t size = entries_.size();
+    for (; entries_[e].tag != 0; e = e + 1 == size ? 0 : e + 1) {
+      const Entry& entry = entries_[e];
+      if (entry.tag != tag || entry.lastRule < firstRule || entry.offset > p) continue;
+      const std::size_t start = p - entry.offset;
+      if (start + entry.units > content.size()) continue;
+      const std::size_t keyBytes = entry.units * sizeof(Char);
+      const std::size_t startByte = start * sizeof(Char);
+      bool same;
+      if (startByte + 8 <= totalBytes) {
+        std::uint64_t head;
+        std::memcpy(&head, bytes + startByte, 8);
+        same = anchor_detail::LowBytes(head ^ entry.head, keyBytes) == 0 &&
+               (keyBytes <= 8 ||
+                std::memcmp(bytes + startByte + 8,
+                            reinterpret_cast<const unsigned char*>(keys_[entry.key].units.data()) +
+                                8,
+                            keyBytes - 8) == 0);
+      } else {
+        same = std::memcmp(bytes + startByte, keys_[entry.key].units.data(), keyBytes) == 0;
+      }
+      if (!same) continue;
+      const Key& key = keys_[entry.key];
+      const std::uint32_t* rules = keyRules_.data() + key.firstRule;
+      found(static_cast<std::size_t>(
+          rules[0] >= firstRule ? rules[0]
+                                : *std::lower_bound(rules, rules + key.ruleCount, firstRule)));
+    }
+  };
   // The full look-up, for the rare places where the bitmap says an anchor may begin.
   auto lookUp = [&](std::size_t p, std::uint64_t word, std::size_t left) {
     for (std::size_t l = 0; l < lengthCount_; ++l) {
@@ -192,36 +232,27 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
       if (length > left) continue;
       const std::uint64_t value = anchor_detail::LowBytes(word, length);
       if (!BitmapHas(value, length)) continue;
-      const std::uint64_t tag = Tag(value, length);
-      const std::size_t size = entries_.size();
-      for (std::size_t e = FirstEntry(Hash(value, length)); entries_[e].tag != 0;
-           e = e + 1 == size ? 0 : e + 1) {
-        const Entry& entry = entries_[e];
-        if (entry.tag != tag || entry.lastRule < firstRule || entry.offset > p) continue;
-        const std::size_t start = p - entry.offset;
-        if (start + entry.units > content.size()) continue;
-        const std::size_t keyBytes = entry.units * sizeof(Char);
-        const std::size_t startByte = start * sizeof(Char);
-        bool same;
-        if (startByte + 8 <= totalBytes) {
-          std::uint64_t head;
-          std::memcpy(&head, bytes + startByte, 8);
-          same = anchor_detail::LowBytes(head ^ entry.head, keyBytes) == 0 &&
-                 (keyBytes <= 8 || std::memcmp(bytes + startByte + 8,
-                                               reinterpret_cast<const unsigned char*>(
-                                                   keys_[entry.key].units.data()) + 8,
-                                               keyBytes - 8) == 0);
-        } else {
-          same = std::memcmp(bytes + startByte, keys_[entry.key].units.data(), keyBytes) == 0;
-        }
-        if (!same) continue;
-        const Key& key = keys_[entry.key];
-        const std::uint32_t* rules = keyRules_.data() + key.firstRule;
-        found(static_cast<std::size_t>(
-            rules[0] >= firstRule ? rules[0]
-                                  : *std::lower_bound(rules, rules + key.ruleCount, firstRule)));
+      check(p, Tag(value, length), FirstEntry(Hash(value, length)));
+    }
+  };
+  // The places gathered by the pass below, looked up together: their table entries are all
+  // asked for before the first is read, so that the cache misses overlap.
+  auto lookUpGathered = [&](const std::size_t* places, std::size_t count) {
+    Look looks[anchor_detail::kAnchorLengths * (anchor_detail::kGathered + 16)];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + places[i], 8);
+      for (std::size_t l = 0; l < lengthCount_; ++l) {
+        const std::size_t length = lengths_[l];
+        const std::uint64_t value = anchor_detail::LowBytes(word, length);
+        if (!BitmapHas(value, length)) continue;
+        const std::size_t e = FirstEntry(Hash(value, length));
+        __builtin_prefetch(&entries_[e]);
+        looks[n++] = Look{places[i], Tag(value, length), e};
       }
     }
+    for (std::size_t i = 0; i < n; ++i) check(looks[i].p, looks[i].tag, looks[i].e);
   };
   // The common case in one branch: all lengths hashed from one load, the bitmap bits ORed.
   auto mayBegin = [this](std::uint64_t word) {
@@ -239,6 +270,9 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
   if constexpr (sizeof(Char) == 1) {
     // Sixteen bytes at a time, the bytes that can begin a character picked out at once: the
     // pattern of lead and continuation bytes in Japanese text defeats branch prediction.
+    // The places the bitmap lets through are gathered without a branch on the text.
+    std::size_t places[anchor_detail::kGathered + 16];
+    std::size_t count = 0;
     for (; p + 16 <= wordEnd; p += 16) {
       std::uint32_t leads = anchor_detail::LeadByteMask(bytes + p);
       while (leads != 0) {
@@ -246,9 +280,15 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
         leads &= leads - 1;
         std::uint64_t word;
         std::memcpy(&word, bytes + q, 8);
-        if (mayBegin(word)) lookUp(q, word, 8);
+        places[count] = q;
+        count += mayBegin(word) ? 1 : 0;
+      }
+      if (count >= anchor_detail::kGathered) {
+        lookUpGathered(places, count);
+        count = 0;
       }
     }
+    lookUpGathered(places, count);
   }
   for (; p < wordEnd; ++p) {
     if (!anchor_detail::CanBeginCharacter(content[p])) continue;
