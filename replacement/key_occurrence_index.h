@@ -238,7 +238,7 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
   // The places gathered by the pass below, looked up together: their table entries are all
   // asked for before the first is read, so that the cache misses overlap.
   auto lookUpGathered = [&](const std::size_t* places, std::size_t count) {
-    Look looks[anchor_detail::kAnchorLengths * (anchor_detail::kGathered + 16)];
+    Look looks[anchor_detail::kAnchorLengths * (anchor_detail::kGathered + 64)];
     std::size_t n = 0;
     for (std::size_t i = 0; i < count; ++i) {
       std::uint64_t word;
@@ -271,8 +271,28 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
     // Sixteen bytes at a time, the bytes that can begin a character picked out at once: the
     // pattern of lead and continuation bytes in Japanese text defeats branch prediction.
     // The places the bitmap lets through are gathered without a branch on the text.
-    std::size_t places[anchor_detail::kGathered + 16];
+    std::size_t places[anchor_detail::kGathered + 64];
     std::size_t count = 0;
+    // Sixty-four bytes per round, so that the loop over their lead bytes, whose count varies,
+    // ends (a mispredicted branch) once per 64 bytes instead of once per 16.
+    for (; p + 64 <= wordEnd; p += 64) {
+      std::uint64_t leads = anchor_detail::LeadByteMask(bytes + p) |
+                            std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 16)} << 16 |
+                            std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 32)} << 32 |
+                            std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 48)} << 48;
+      while (leads != 0) {
+        const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(leads));
+        leads &= leads - 1;
+        std::uint64_t word;
+        std::memcpy(&word, bytes + q, 8);
+        places[count] = q;
+        count += mayBegin(word) ? 1 : 0;
+      }
+      if (count >= anchor_detail::kGathered) {
+        lookUpGathered(places, count);
+        count = 0;
+      }
+    }
     for (; p + 16 <= wordEnd; p += 16) {
       std::uint32_t leads = anchor_detail::LeadByteMask(bytes + p);
       while (leads != 0) {
