@@ -482,7 +482,9 @@ def main():
     for one, two in ((one_core, two_cores), (one_core_null, two_cores_null)):
         if one in cases and two in cases:
             print(f"[pairs] {one.name} and two cores, in turn", file=sys.stderr, flush=True)
-            (one_wall, two_wall), _ = interleaved_medians([one.command, two.command], 9,
+            # More rounds than the other comparison: the host's load on the second core comes
+            # and goes within seconds, and the median of many rounds follows it less.
+            (one_wall, two_wall), _ = interleaved_medians([one.command, two.command], 21,
                                                           [one.out, two.out])
             speedup = one_wall / two_wall
             bound = f", the cores' bound {speeds[0] / speeds[1] + 1:.2f}" if speeds else ""
