@@ -268,46 +268,33 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
   const std::size_t wordEnd =
       std::min(end, totalBytes >= 8 ? (totalBytes - 8) / sizeof(Char) + 1 : std::size_t{0});
   if constexpr (sizeof(Char) == 1) {
-    // Sixteen bytes at a time, the bytes that can begin a character picked out at once: the
-    // pattern of lead and continuation bytes in Japanese text defeats branch prediction.
-    // The places the bitmap lets through are gathered without a branch on the text.
+    // The bytes that can begin a character picked out 64 at a time (the pattern of lead and
+    // continuation bytes in Japanese text defeats branch prediction, and the loop over them,
+    // whose length varies, then ends once per 64 bytes), and the places the bitmap lets
+    // through gathered without a branch on the text.
     std::size_t places[anchor_detail::kGathered + 64];
     std::size_t count = 0;
-    // Sixty-four bytes per round, so that the loop over their lead bytes, whose count varies,
-    // ends (a mispredicted branch) once per 64 bytes instead of once per 16.
+    auto gather = [&](std::size_t from, std::uint64_t leads) {
+      while (leads != 0) {
+        const std::size_t q = from + static_cast<std::size_t>(__builtin_ctzll(leads));
+        leads &= leads - 1;
+        std::uint64_t word;
+        std::memcpy(&word, bytes + q, 8);
+        places[count] = q;
+        count += mayBegin(word) ? 1 : 0;
+      }
+      if (count >= anchor_detail::kGathered) {
+        lookUpGathered(places, count);
+        count = 0;
+      }
+    };
     for (; p + 64 <= wordEnd; p += 64) {
-      std::uint64_t leads = anchor_detail::LeadByteMask(bytes + p) |
-                            std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 16)} << 16 |
-                            std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 32)} << 32 |
-                            std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 48)} << 48;
-      while (leads != 0) {
-        const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(leads));
-        leads &= leads - 1;
-        std::uint64_t word;
-        std::memcpy(&word, bytes + q, 8);
-        places[count] = q;
-        count += mayBegin(word) ? 1 : 0;
-      }
-      if (count >= anchor_detail::kGathered) {
-        lookUpGathered(places, count);
-        count = 0;
-      }
+      gather(p, anchor_detail::LeadByteMask(bytes + p) |
+                    std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 16)} << 16 |
+                    std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 32)} << 32 |
+                    std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 48)} << 48);
     }
-    for (; p + 16 <= wordEnd; p += 16) {
-      std::uint32_t leads = anchor_detail::LeadByteMask(bytes + p);
-      while (leads != 0) {
-        const std::size_t q = p + static_cast<std::size_t>(__builtin_ctz(leads));
-        leads &= leads - 1;
-        std::uint64_t word;
-        std::memcpy(&word, bytes + q, 8);
-        places[count] = q;
-        count += mayBegin(word) ? 1 : 0;
-      }
-      if (count >= anchor_detail::kGathered) {
-        lookUpGathered(places, count);
-        count = 0;
-      }
-    }
+    for (; p + 16 <= wordEnd; p += 16) gather(p, anchor_detail::LeadByteMask(bytes + p));
     lookUpGathered(places, count);
   }
   for (; p < wordEnd; ++p) {
