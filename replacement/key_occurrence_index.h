@@ -204,18 +204,19 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
       if (start + entry.units > content.size()) continue;
       const std::size_t keyBytes = entry.units * sizeof(Char);
       const std::size_t startByte = start * sizeof(Char);
+      // The key itself is read only when its first bytes are there.
+      const auto keyData = [&] {
+        return reinterpret_cast<const unsigned char*>(keys_[entry.key].units.data());
+      };
       bool same;
       if (startByte + 8 <= totalBytes) {
         std::uint64_t head;
         std::memcpy(&head, bytes + startByte, 8);
-        same = anchor_detail::LowBytes(head ^ entry.head, keyBytes) == 0 &&
-               (keyBytes <= 8 ||
-                std::memcmp(bytes + startByte + 8,
-                            reinterpret_cast<const unsigned char*>(keys_[entry.key].units.data()) +
-                                8,
-                            keyBytes - 8) == 0);
+        same =
+            anchor_detail::LowBytes(head ^ entry.head, keyBytes) == 0 &&
+            (keyBytes <= 8 || std::memcmp(bytes + startByte + 8, keyData() + 8, keyBytes - 8) == 0);
       } else {
-        same = std::memcmp(bytes + startByte, keys_[entry.key].units.data(), keyBytes) == 0;
+        same = std::memcmp(bytes + startByte, keyData(), keyBytes) == 0;
       }
       if (!same) continue;
       const Key& key = keys_[entry.key];
