@@ -488,7 +488,7 @@ def main():
                                                           [one.out, two.out])
             speedup = one_wall / two_wall
             bound = f", the cores' bound {speeds[0] / speeds[1] + 1:.2f}" if speeds else ""
-            extra_targets[two] = (f"one core / two cores = {speedup:.2f} >= 1.6 (runs in turn"
+            extra_targets[two] = (f"one core / two cores = {speedup:.3f} >= 1.6 (runs in turn"
                                   f"{bound})", speedup >= 1.6)
     if one_file in cases and many_files in cases:
         factor = many_files.cpu["vornel"] / one_file.cpu["vornel"]
