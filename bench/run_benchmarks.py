@@ -491,8 +491,11 @@ def main():
             extra_targets[two] = (f"one core / two cores = {speedup:.3f} >= 1.6 (runs in turn"
                                   f"{bound})", speedup >= 1.6)
     if one_file in cases and many_files in cases:
-        factor = many_files.cpu["vornel"] / one_file.cpu["vornel"]
-        extra_targets[many_files] = (f"900 files / one file = {factor:.2f} <= 1.5",
+        print("[pairs] 900 files and one file, in turn", file=sys.stderr, flush=True)
+        _, (one_cpu, many_cpu) = interleaved_medians(
+            [one_file.command, many_files.command], 11, [one_file.out, many_files.out])
+        factor = many_cpu / one_cpu
+        extra_targets[many_files] = (f"900 files / one file = {factor:.2f} <= 1.5 (runs in turn)",
                                      factor <= 1.5)
 
     print()
