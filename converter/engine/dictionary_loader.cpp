@@ -58,14 +58,20 @@ DictionaryLine ParseDictionaryLine(std::string_view line) {
   if (separator == std::string_view::npos) separator = line.find(' ');
   if (separator == std::string_view::npos) return {};
 
+  DictionaryLine parsed;
+  parsed.isPair = true;
+  parsed.separator = separator;
+  // Without a backslash there is no escape, and the line is cut where it stands.
+  if (line.find('\\') == std::string_view::npos) {
+    parsed.key = line.substr(0, separator);
+    parsed.value = line.substr(separator + 1);
+    return parsed;
+  }
   // The cut is made at the separator's character index in the line as it stands after the
   // escapes, which may have made it shorter: count characters, never bytes.
   const std::size_t cut = CharacterIndexOfByte(line, separator);
   const std::string escaped = ReplaceEscapes(line);
   const std::size_t keyEnd = ByteOffsetOfCharacter(escaped, cut);
-  DictionaryLine parsed;
-  parsed.isPair = true;
-  parsed.separator = separator;
   parsed.key = escaped.substr(0, keyEnd);
   if (keyEnd < escaped.size()) {
     const std::size_t valueStart = ByteOffsetOfCharacter(escaped, cut + 1);
