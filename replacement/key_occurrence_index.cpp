@@ -15,6 +15,10 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
   std::vector<std::uint32_t> keyOfRule(rules.size(), kNoAnchor);
   std::vector<std::uint32_t> rulesPerKey;
   std::vector<Anchor> anchors;
+  keyNumber.reserve(rules.size());
+  rulesPerKey.reserve(rules.size());
+  anchors.reserve(rules.size());
+  keys_.reserve(rules.size());
   // How often each run of an anchor's length occurs among all the keys, counted by a part of
   // its hash (runs that share it are counted together): a run common in the keys is likely
   // common in the text too, and an anchor on it would be looked up in vain at many places.

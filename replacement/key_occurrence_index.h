@@ -32,8 +32,10 @@ template <typename Char>
 inline constexpr std::size_t kAnchorBytes[] = {sizeof(Char) == 1 ? 6 : 4,
                                                sizeof(Char) == 1 ? 3 : 2};
 inline constexpr std::size_t kAnchorLengths = 2;
-// Places gathered before they are looked up together (see KeyOccurrenceIndex::Scan).
+// Places gathered before they are looked up together, and the shortest stretch scanned so
+// (see KeyOccurrenceIndex::Scan).
 inline constexpr std::size_t kGathered = 64;
+inline constexpr std::size_t kGatheredStretch = 256;
 
 // Bit i set when bytes[i] (of 16) is not a UTF-8 continuation byte.
 inline std::uint32_t LeadByteMask(const unsigned char* bytes) {
@@ -269,34 +271,48 @@ void KeyOccurrenceIndex<Char>::Scan(View content, std::size_t begin, std::size_t
   const std::size_t wordEnd =
       std::min(end, totalBytes >= 8 ? (totalBytes - 8) / sizeof(Char) + 1 : std::size_t{0});
   if constexpr (sizeof(Char) == 1) {
-    // The bytes that can begin a character picked out 64 at a time (the pattern of lead and
-    // continuation bytes in Japanese text defeats branch prediction, and the loop over them,
-    // whose length varies, then ends once per 64 bytes), and the places the bitmap lets
-    // through gathered without a branch on the text.
-    std::size_t places[anchor_detail::kGathered + 64];
-    std::size_t count = 0;
-    auto gather = [&](std::size_t from, std::uint64_t leads) {
+    // A long stretch (a block's first pass): the bytes that can begin a character picked
+    // out 64 at a time (the pattern of lead and continuation bytes in Japanese text defeats
+    // branch prediction, and the loop over them, whose length varies, then ends once per 64
+    // bytes), and the places the bitmap lets through gathered without a branch on the text.
+    // Apart, so that a short stretch (a rescan around a replacement) pays nothing for its
+    // buffers. Returns where it stopped.
+    auto scanGathered = [&](std::size_t from) __attribute__((noinline)) {
+      std::size_t places[anchor_detail::kGathered + 64];
+      std::size_t count = 0;
+      for (; from + 64 <= wordEnd; from += 64) {
+        std::uint64_t leads = anchor_detail::LeadByteMask(bytes + from) |
+                              std::uint64_t{anchor_detail::LeadByteMask(bytes + from + 16)} << 16 |
+                              std::uint64_t{anchor_detail::LeadByteMask(bytes + from + 32)} << 32 |
+                              std::uint64_t{anchor_detail::LeadByteMask(bytes + from + 48)} << 48;
+        while (leads != 0) {
+          const std::size_t q = from + static_cast<std::size_t>(__builtin_ctzll(leads));
+          leads &= leads - 1;
+          std::uint64_t word;
+          std::memcpy(&word, bytes + q, 8);
+          places[count] = q;
+          count += mayBegin(word) ? 1 : 0;
+        }
+        if (count >= anchor_detail::kGathered) {
+          lookUpGathered(places, count);
+          count = 0;
+        }
+      }
+      lookUpGathered(places, count);
+      return from;
+    };
+    if (p + anchor_detail::kGatheredStretch <= wordEnd) p = scanGathered(p);
+    // Sixteen bytes at a time, each place the bitmap lets through looked up at once.
+    for (; p + 16 <= wordEnd; p += 16) {
+      std::uint32_t leads = anchor_detail::LeadByteMask(bytes + p);
       while (leads != 0) {
-        const std::size_t q = from + static_cast<std::size_t>(__builtin_ctzll(leads));
+        const std::size_t q = p + static_cast<std::size_t>(__builtin_ctz(leads));
         leads &= leads - 1;
         std::uint64_t word;
         std::memcpy(&word, bytes + q, 8);
-        places[count] = q;
-        count += mayBegin(word) ? 1 : 0;
+        if (mayBegin(word)) lookUp(q, word, 8);
       }
-      if (count >= anchor_detail::kGathered) {
-        lookUpGathered(places, count);
-        count = 0;
-      }
-    };
-    for (; p + 64 <= wordEnd; p += 64) {
-      gather(p, anchor_detail::LeadByteMask(bytes + p) |
-                    std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 16)} << 16 |
-                    std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 32)} << 32 |
-                    std::uint64_t{anchor_detail::LeadByteMask(bytes + p + 48)} << 48);
     }
-    for (; p + 16 <= wordEnd; p += 16) gather(p, anchor_detail::LeadByteMask(bytes + p));
-    lookUpGathered(places, count);
   }
   for (; p < wordEnd; ++p) {
     if (!anchor_detail::CanBeginCharacter(content[p])) continue;
