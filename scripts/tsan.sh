@@ -14,8 +14,24 @@ cmake -S . -B "$build_dir" -G Ninja -DVORNEL_WERROR=ON -DVORNEL_TSAN=ON -DVORNEL
 cmake --build "$build_dir" -j "$(nproc)" --target "${tests[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+# Each program runs in as many shards as there are cores, side by side (GoogleTest splits its
+# tests among them): in one process the engine's tests take minutes under ThreadSanitizer.
+shards=$(nproc)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+failed=0
 for test in "${tests[@]}"; do
   binary=$(find "$build_dir/tests" -type f -name "$test" -perm -u+x | head -n 1)
-  echo "== $test (ThreadSanitizer)"
-  "$binary" --gtest_brief=1
+  echo "== $test (ThreadSanitizer, $shards shards)"
+  pids=()
+  for ((shard = 0; shard < shards; shard++)); do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$binary" --gtest_brief=1 \
+      > "$logs/$shard.log" 2>&1 &
+    pids+=($!)
+  done
+  for shard in "${!pids[@]}"; do
+    wait "${pids[$shard]}" || failed=1
+    cat "$logs/$shard.log"
+  done
 done
+exit $failed

@@ -35,7 +35,6 @@ using test_support::VornelOutcome;
 using ::testing::HasSubstr;
 
 using replacement::testing::ReferenceApply;
-using replacement::testing::ReferenceCounts;
 using replacement::testing::TestPairs;
 
 class StreamingTest : public test_support::VornelFolderTest {};
@@ -63,9 +62,10 @@ TEST_F(StreamingTest, LargeInputsGiveTheResultOfTheWholeText) {
   folder_.Write("dic/lines.dic", "か\tカ\nな\\r\t<CR>\nカな\tKANA\nの\tノの\n0\\n\t[0]\n");
   const std::string text = LargeText();
   folder_.Write("large.txt", text);
-  const std::string expected = ReferenceApply(text, pairs);
+  std::vector<std::size_t> counts;
+  const std::string expected = ReferenceApply(text, pairs, &counts);
   std::size_t total = 0;
-  for (const std::size_t count : ReferenceCounts(text, pairs)) total += count;
+  for (const std::size_t count : counts) total += count;
   TestPairs<char> withLineFeedKey = pairs;
   withLineFeedKey.emplace_back("0\r\n", "[0]");  // the escape \n is CR LF
   const std::string expectedWhole = ReferenceApply(text, withLineFeedKey);
@@ -165,7 +165,8 @@ TEST_F(StreamingTest, PiecesConvertedSideBySideComeOutInOrder) {
   const std::string other = KanaLines(std::size_t{3} << 20).substr(1000);
   folder_.Write("large.txt", text);
   folder_.Write("other.txt", other);
-  const std::string expected = ReferenceApply(text, swapping.pairs);
+  std::vector<std::size_t> counts;
+  const std::string expected = ReferenceApply(text, swapping.pairs, &counts);
   const std::string expectedOther = ReferenceApply(other, swapping.pairs);
   struct Case {
     const char* name;
@@ -189,7 +190,7 @@ TEST_F(StreamingTest, PiecesConvertedSideBySideComeOutInOrder) {
     EXPECT_TRUE(result == c.expected) << c.name << ": " << result.size() << " bytes";
   }
   std::size_t total = 0;
-  for (const std::size_t count : ReferenceCounts(text, swapping.pairs)) total += count;
+  for (const std::size_t count : counts) total += count;
   const VornelOutcome counted = Run({"--stats", "swap", "large.txt"});
   EXPECT_TRUE(counted.standardOutput == expected);
   EXPECT_THAT(counted.standardError, HasSubstr("合計 " + std::to_string(total) + " "));

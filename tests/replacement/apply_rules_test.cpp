@@ -13,7 +13,6 @@ namespace vornel::replacement {
 namespace {
 
 using testing::ReferenceApply;
-using testing::ReferenceCounts;
 using testing::TestPairs;
 
 template <typename Char>
@@ -95,8 +94,8 @@ void CheckAgainstReference(const std::vector<Char>& alphabet, unsigned seed) {
       }
       to = pick(5);
     }
-    const auto expected = ReferenceApply<Char>(text, rules);
-    const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, rules);
+    std::vector<std::size_t> expectedCounts;
+    const auto expected = ReferenceApply<Char>(text, rules, &expectedCounts);
     for (EngineOptions options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
           << "round " << round << ", chunks of " << options.chunkUnits << ", one-pass runs "
@@ -154,8 +153,8 @@ void CheckRepeatedAndLongKeys(const std::vector<Char>& alphabet, unsigned seed) 
         rules.emplace_back(pool[random() % pool.size()], pool[random() % pool.size()]);
       }
     }
-    const auto expected = ReferenceApply<Char>(text, rules);
-    const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, rules);
+    std::vector<std::size_t> expectedCounts;
+    const auto expected = ReferenceApply<Char>(text, rules, &expectedCounts);
     for (EngineOptions options : optionSets) {
       ASSERT_EQ(Apply<Char>(text, rules, options), expected)
           << "round " << round << ", chunks of " << options.chunkUnits << ", one-pass runs "

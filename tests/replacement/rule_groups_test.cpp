@@ -16,7 +16,6 @@ namespace vornel::replacement {
 namespace {
 
 using testing::ReferenceApply;
-using testing::ReferenceCounts;
 using testing::TestPairs;
 
 template <typename Char>
@@ -33,8 +32,8 @@ template <typename Char>
 bool MatchesThePlainLoop(const std::basic_string<Char>& text, const TestPairs<Char>& pairs,
                          std::initializer_list<EngineOptions> optionSets, const std::string& what) {
   const auto rules = RulesOf(pairs);
-  const auto expected = ReferenceApply<Char>(text, pairs);
-  const std::vector<std::size_t> expectedCounts = ReferenceCounts<Char>(text, pairs);
+  std::vector<std::size_t> expectedCounts;
+  const auto expected = ReferenceApply<Char>(text, pairs, &expectedCounts);
   for (EngineOptions options : optionSets) {
     std::basic_string<Char> converted = text;
     ApplyRules<Char>(converted, rules, nullptr, options);
