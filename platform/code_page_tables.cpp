@@ -10,15 +10,11 @@
 #include <string_view>
 
 #include "platform/icu_codec.h"
+#include "platform/icu_converter.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {
 namespace {
-
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // Skips what does not convert, so that one call probes many sequences; the offsets then say
 // which sequences gave a character.
@@ -30,9 +26,9 @@ extern "C" void SkipUnmappedCharacter(const void*, UConverterFromUnicodeArgs*, c
 
 // ICU's converter with the strict reading's settings (no fallback), but skipping instead of
 // stopping at what does not convert when skipping is asked for.
-Converter OpenProbe(CodePage codePage, bool skipping) {
+IcuConverter OpenProbe(CodePage codePage, bool skipping) {
   UErrorCode status = U_ZERO_ERROR;
-  Converter converter(ucnv_open(IcuConverterName(codePage), &status));
+  IcuConverter converter(ucnv_open(IcuConverterName(codePage), &status));
   if (U_FAILURE(status)) return nullptr;
   if (skipping) {
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SKIP, nullptr, nullptr, nullptr,
@@ -141,8 +137,8 @@ AloneReading ReadAlone(UConverter* converter, std::string_view bytes, PackedByte
 }
 
 std::unique_ptr<DecodeTable> BuildDecodeTable(CodePage codePage) {
-  const Converter stopping = OpenProbe(codePage, false);
-  const Converter skipping = OpenProbe(codePage, true);
+  const IcuConverter stopping = OpenProbe(codePage, false);
+  const IcuConverter skipping = OpenProbe(codePage, true);
   if (!stopping || !skipping) return nullptr;
   auto table = std::make_unique<DecodeTable>();
   std::vector<std::string> leads;
@@ -232,7 +228,7 @@ char32_t CodePointOf(PackedBytes utf8) {
 
 std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
   const DecodeTable* decoding = DecodeTable::For(codePage);
-  const Converter converter = OpenProbe(codePage, true);
+  const IcuConverter converter = OpenProbe(codePage, true);
   if (!decoding || !converter) return nullptr;
   // The characters that can be written: those that some sequence reads as, and the private
   // use characters, which ICU writes by their fallback mappings even without fallbacks. The

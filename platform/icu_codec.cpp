@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/icu_converter.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {
@@ -20,16 +21,11 @@ extern "C" void StopAtEveryUnmappedCharacter(const void*, UConverterFromUnicodeA
                                              int32_t, UChar32, UConverterCallbackReason,
                                              UErrorCode*) {}
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
 // A converter that stops at the first byte sequence or character it cannot convert, so that
 // nothing is replaced silently.
-Converter OpenStrictConverter(CodePage codePage) {
+IcuConverter OpenStrictConverter(CodePage codePage) {
   UErrorCode status = U_ZERO_ERROR;
-  Converter converter(ucnv_open(IcuConverterName(codePage), &status));
+  IcuConverter converter(ucnv_open(IcuConverterName(codePage), &status));
   if (U_FAILURE(status)) throw std::runtime_error("ICU converter unavailable");
   ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   ucnv_setFromUCallBack(converter.get(), StopAtEveryUnmappedCharacter, nullptr, nullptr, nullptr,
@@ -41,9 +37,9 @@ Converter OpenStrictConverter(CodePage codePage) {
 // The strict converter of a code page, opened once per thread (opening one costs more than
 // converting a line) and reset for each use.
 UConverter* StrictConverter(CodePage codePage) {
-  thread_local Converter cp932;
-  thread_local Converter eucJp;
-  Converter& converter = codePage == CodePage::Cp932 ? cp932 : eucJp;
+  thread_local IcuConverter cp932;
+  thread_local IcuConverter eucJp;
+  IcuConverter& converter = codePage == CodePage::Cp932 ? cp932 : eucJp;
   if (!converter) converter = OpenStrictConverter(codePage);
   ucnv_reset(converter.get());
   return converter.get();

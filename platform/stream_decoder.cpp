@@ -8,8 +8,6 @@
 namespace vornel::platform {
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // True when every byte reads as the same character in UTF-8 and CP932: ASCII, except the
 // control bytes 1A, 1C and 7F, which the CP932 tables map to one another.
 bool ReadsAlikeInBoth(std::string_view bytes) {

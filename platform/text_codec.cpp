@@ -17,8 +17,6 @@
 namespace vornel::platform {
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // ICU counts in int32_t: longer texts go through in pieces that end on a character.
 constexpr std::size_t kIcuPiece = std::size_t{1} << 30;
 

@@ -10,6 +10,9 @@
 
 namespace vornel::platform {
 
+// The byte order mark a UTF-8 file may begin with, which reading skips.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Bytes that are not a character of the code page they are read in.
 class DecodeError : public std::runtime_error {
  public:

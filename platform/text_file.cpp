@@ -16,7 +16,6 @@ constexpr char kEndOfFile = '\x1A';
 
 // Off for the windows, which read on their user-interface thread; vornel turns it on.
 std::atomic<bool> specialFilesReadable{false};
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
                        const TextEncoding& encoding) {

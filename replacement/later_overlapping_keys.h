@@ -10,6 +10,10 @@
 
 namespace vornel::replacement {
 
+// Replacements in one piece of text (a chunk or a block) from which the later keys are noted
+// from the value alone (LaterOverlappingKeys) instead of looked for around each replacement.
+inline constexpr std::size_t kManyReplacements = 16;
+
 // For each rule, the distinct keys of the later rules that can overlap its value (see
 // CanOverlap), found when first asked for. After a rule replaced many occurrences in a piece
 // of text, noting those keys for the piece costs less than scanning around every

@@ -17,8 +17,6 @@ constexpr std::size_t kDefaultBlockBytes = 2 << 10;
 // A block this many times the usual size is one long line, which a search per rule would
 // read whole for every rule that occurs in it.
 constexpr std::size_t kLongLineBlocks = 32;
-// Replacements in one block from which the later keys are noted from the value alone.
-constexpr std::size_t kManyReplacements = 16;
 
 }  // namespace
 

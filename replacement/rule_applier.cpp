@@ -22,8 +22,6 @@ constexpr std::size_t kTwoThreadScanBytes = std::size_t{1} << 20;
 // Small enough that rewriting a chunk for a rare key is cheap, large enough that the chunk
 // list stays short.
 constexpr std::size_t kDefaultChunkBytes = 8 << 10;
-// Replacements in one chunk from which the later keys are noted from the value alone.
-constexpr std::size_t kManyReplacements = 16;
 
 template <typename Char>
 bool HasAdjacentPair(std::basic_string_view<Char> key, Char left, Char right) {

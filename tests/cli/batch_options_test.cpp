@@ -21,6 +21,7 @@
 namespace vornel::cli {
 namespace {
 
+using test_support::kNobody;
 using test_support::RunVornelBinary;
 using test_support::TemporaryFolder;
 using test_support::VornelOutcome;
@@ -223,7 +224,6 @@ TEST_F(BatchOptionsTest, InPlaceConvertsEachFileOnItsOwnAndLeavesAFailedOneUntou
   failures.push_back({"read-only", {}, "な", "third.txt"});
   // Root may replace a read-only file: as root, the runs are made as the user nobody, who
   // owns the files, with a copy of the binary that nobody may run.
-  constexpr unsigned kNobody = 65534;
   const TemporaryFolder programFolder;
   VornelRun run;
   run.workingDirectory = folder_.path();

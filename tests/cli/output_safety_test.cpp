@@ -15,16 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "tests/cli/vornel_process.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vornel::cli {
 namespace {
 
+using test_support::kNobody;
 using test_support::TemporaryFolder;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr int kNobody = 65534;
 
 bool IsRoot() {
   return ::geteuid() == 0;

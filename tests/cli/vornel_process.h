@@ -7,6 +7,9 @@
 
 namespace vornel::test_support {
 
+// The user and group id of nobody, for runs that root's rights would let through.
+inline constexpr unsigned kNobody = 65534;
+
 // How the vornel binary is started.
 struct VornelRun {
   std::filesystem::path workingDirectory;

@@ -22,7 +22,7 @@ namespace {
 using test_support::TemporaryFolder;
 using Node = MemoryDocument::Node;
 
-const platform::TextEncoding kUtf8WithFallback{platform::CodePage::Utf8, true};
+const platform::TextEncoding kDictionaryEncoding{platform::CodePage::Utf8, true};
 const std::string kConverting = platform::Utf16ToUtf8(kStatusConverting);
 const std::string kConverted = platform::Utf16ToUtf8(kStatusConverted);
 const std::string kFailed = platform::Utf16ToUtf8(kStatusFailed);
@@ -44,7 +44,7 @@ struct Window {
             [this] {
               if (onPendingEvents) onPendingEvents();
             },
-            kUtf8WithFallback, std::move(runWork))),
+            kDictionaryEncoding, std::move(runWork))),
         onPendingEvents(std::move(processPendingEvents)) {}
 
   std::vector<std::string> statuses;
@@ -254,7 +254,7 @@ TEST(ConvertCommand, AWindowClosedDuringItsLoadStopsItAndFreesTheFile) {
 
   Pairs pairs;
   EXPECT_FALSE(ReadDictionary(
-      dictionary, pairs, [] { return true; }, kUtf8WithFallback));
+      dictionary, pairs, [] { return true; }, kDictionaryEncoding));
 }
 
 TEST(ConvertCommand, FinishesWhenALivePageAnswersAndStaysSilentOnceCancelled) {
@@ -352,18 +352,6 @@ TEST(ConvertCommand, KeepsThePageUntilItHasAnsweredWhenTheWindowLetsGoOfIt) {
   EXPECT_EQ(*page->root().body, u"b");
 }
 
-Node Frameset(std::vector<Node> frames) {
-  Node node;
-  node.frames = std::move(frames);
-  return node;
-}
-
-Node Body(std::u16string body) {
-  Node node;
-  node.body = std::move(body);
-  return node;
-}
-
 TEST(ConvertCommand, ApplyingThePairsOnAnotherThreadGivesTheSameOutcomes) {
   TemporaryFolder folder;
   const auto chain = folder.Write("chain.dic", "a b\r\nb c\r\nx <y>\r\n");
@@ -378,9 +366,9 @@ TEST(ConvertCommand, ApplyingThePairsOnAnotherThreadGivesTheSameOutcomes) {
     Node page;
   } cases[] = {
       {"plain page", chain, Body(u"<p>abx</p>")},
-      {"nested frames", chain, Frameset({Body(u"a"), Frameset({Body(u"b"), Body(u"xa")})})},
-      {"unreachable frame", chain, Frameset({Body(u"a"), unreachable, Body(u"a")})},
-      {"unwritable body", chain, Frameset({Body(u"a"), unwritable, Body(u"a")})},
+      {"nested frames", chain, Frames({Body(u"a"), Frames({Body(u"b"), Body(u"xa")})})},
+      {"unreachable frame", chain, Frames({Body(u"a"), unreachable, Body(u"a")})},
+      {"unwritable body", chain, Frames({Body(u"a"), unwritable, Body(u"a")})},
       {"no pairs", empty, Body(u"abx")},
   };
   for (const auto& c : cases) {

@@ -15,18 +15,6 @@ namespace {
 
 using Node = MemoryDocument::Node;
 
-Node Body(std::u16string html) {
-  Node node;
-  node.body = std::move(html);
-  return node;
-}
-
-Node Frames(std::vector<Node> frames) {
-  Node node;
-  node.frames = std::move(frames);
-  return node;
-}
-
 template <typename Change>
 Node With(Node node, Change change) {
   change(node);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/engine/page_document.h"
@@ -63,5 +64,19 @@ class MemoryDocument : public PageDocument {
   int writeCount_ = 0;
   int emptyWriteCalls_ = 0;
 };
+
+// A document whose body is `body`.
+inline MemoryDocument::Node Body(std::u16string body) {
+  MemoryDocument::Node node;
+  node.body = std::move(body);
+  return node;
+}
+
+// A document without a body of its own that holds the given frames.
+inline MemoryDocument::Node Frames(std::vector<MemoryDocument::Node> frames) {
+  MemoryDocument::Node node;
+  node.frames = std::move(frames);
+  return node;
+}
 
 }  // namespace vornel::browser

@@ -242,12 +242,12 @@ class RandomBody {
   }
 
   std::u16string Convert(std::u16string html) {
-    static constexpr const char16_t* kPairs[][2] = {
+    static constexpr const char16_t* kCandidatePairs[][2] = {
         {u"a", u"x"},      {u"b", u"yy"},      {u"c", u""},        {u"ab", u"ba"}, {u"x", u"a"},
         {u"class", u"id"}, {u"</b>", u"</i>"}, {u"p>", u"p><br>"}, {u"\n", u""}};
     const std::size_t count = Below(3) + 1;
     for (std::size_t i = 0; i < count; ++i) {
-      const auto& pair = kPairs[Below(std::size(kPairs))];
+      const auto& pair = kCandidatePairs[Below(std::size(kCandidatePairs))];
       const std::u16string key = pair[0];
       const std::u16string value = pair[1];
       for (std::size_t at = html.find(key); at != std::u16string::npos;
