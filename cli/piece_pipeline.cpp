@@ -4,21 +4,27 @@
 #include <system_error>
 #include <utility>
 
+#include "common/usable_cores.h"
+
 namespace vornel::cli {
 
 namespace {
 
 // Two pieces converting side by side keep both cores busy; a third would only add memory.
+// Held to one core (taskset, a cpuset), the process converts one piece at a time.
 constexpr std::size_t kPiecesConverting = 2;
-// Pieces held at once when reading ahead: the two converting, one read ahead for the first
-// worker to finish, and one converted early (the later of two finishes first) waiting for the
-// one before it.
-constexpr std::size_t kPiecesHeld = kPiecesConverting + 2;
+// Pieces held at once when reading ahead, beyond those converting: one read ahead for the
+// first worker to finish, and one converted early (the later of two finishes first) waiting
+// for the one before it.
+constexpr std::size_t kPiecesHeldBeyondConverting = 2;
 
 }  // namespace
 
 PiecePipeline::PiecePipeline(ConvertFn convert, DeliverFn deliver, bool readsAhead)
-    : convert_(std::move(convert)), deliver_(std::move(deliver)), readsAhead_(readsAhead) {}
+    : convert_(std::move(convert)),
+      deliver_(std::move(deliver)),
+      readsAhead_(readsAhead),
+      piecesConverting_(std::min<std::size_t>(kPiecesConverting, UsableCores())) {}
 
 PiecePipeline::~PiecePipeline() {
   {
@@ -80,10 +86,11 @@ void PiecePipeline::MakeRoom() {
       lock.lock();
       continue;
     }
-    const bool room = readsAhead_ ? jobs_.size() < kPiecesHeld &&
-                                        std::all_of(jobs_.begin(), jobs_.end(),
-                                                    [](const auto& job) { return job->started; })
-                                  : jobs_.size() < kPiecesConverting;
+    const bool room = readsAhead_
+                          ? jobs_.size() < piecesConverting_ + kPiecesHeldBeyondConverting &&
+                                std::all_of(jobs_.begin(), jobs_.end(),
+                                            [](const auto& job) { return job->started; })
+                          : jobs_.size() < piecesConverting_;
     if (room) return;
     changed_.wait(lock);
   }
@@ -98,7 +105,7 @@ void PiecePipeline::Add(std::string&& text) {
     const std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(added));
   }
-  if (workers_.size() < kPiecesConverting) {
+  if (workers_.size() < piecesConverting_) {
     try {
       workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {

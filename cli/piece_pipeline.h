@@ -83,6 +83,8 @@ class PiecePipeline {
   std::condition_variable changed_;  // a piece was added or converted, or the workers stop
   bool stopping_ = false;
   const bool readsAhead_;
+  // Pieces converting at once: one per core the process may use, two at most.
+  const std::size_t piecesConverting_;
   std::vector<std::thread> workers_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/memory_prefault.h"
+#include "common/usable_cores.h"
 #include "replacement/line_block_applier.h"
 #include "replacement/replace_all.h"
 #include "replacement/rule_applier.h"
@@ -112,7 +113,7 @@ std::size_t CutForTwoThreads(const std::basic_string<Char>& text,
   const std::size_t minimum =
       options.splitAboveUnits != 0 ? options.splitAboveUnits : kSplitAboveBytes / sizeof(Char);
   if (progress != nullptr || !options.useSecondThread || text.size() < minimum || text.size() < 2 ||
-      std::thread::hardware_concurrency() < 2 || !prepared.KeysHoldNoLineFeed()) {
+      UsableCores() < 2 || !prepared.KeysHoldNoLineFeed()) {
     return 0;
   }
   const std::size_t lineFeed = text.find(Char('\n'), text.size() / 2);

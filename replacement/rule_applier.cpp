@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "common/usable_cores.h"
 #include "replacement/substring_search.h"
 
 namespace vornel::replacement {
@@ -61,7 +62,7 @@ void RuleApplier<Char>::ScanWholeText() {
   // The first pass reads the whole text, so on a large text a second core takes the second
   // half. Only reads are shared; the helper's findings are merged once it is done.
   if (useSecondThread_ && textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
-      std::thread::hardware_concurrency() >= 2) {
+      UsableCores() >= 2) {
     try {
       helper = std::thread([this, &order, &helperFound, &helperError, from = order.size() / 2] {
         try {

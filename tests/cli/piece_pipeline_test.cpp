@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/usable_cores.h"
 
 namespace vornel::cli {
 namespace {
@@ -87,6 +90,39 @@ TEST(PiecePipelineTest, ResultsComeOutInTheOrderOfThePieces) {
     }
     EXPECT_LE(conversions.MostAtOnce(), 2);
   }
+}
+
+// Held to one core (taskset, a cpuset), the process converts one piece at a time, with the
+// same results. The affinity is set on a thread of the test's own, which the pipeline's
+// workers inherit.
+TEST(PiecePipelineTest, HeldToOneCoreOnePieceConvertsAtATime) {
+  std::thread held([] {
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(UsableCores(), 1u);
+    for (const bool readsAhead : {false, true}) {
+      Conversions conversions;
+      std::vector<std::string> delivered;
+      PiecePipeline pipeline(
+          conversions.Function(), [&](std::string&& bytes) { delivered.push_back(bytes); },
+          readsAhead);
+      for (const char* piece : {"a", "b", "c", "d"}) {
+        pipeline.MakeRoom();
+        pipeline.Add(piece);
+      }
+      pipeline.MakeRoom();
+      pipeline.AddLast("e");
+      EXPECT_THAT(delivered, ElementsAre("A", "B", "C", "D", "E")) << readsAhead;
+      EXPECT_EQ(conversions.MostAtOnce(), 1) << readsAhead;
+    }
+  });
+  held.join();
 }
 
 TEST(PiecePipelineTest, TheFirstFailureInTheOrderOfThePiecesIsThrown) {
