@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <utility>
 
 namespace vornel::test_support {
 
@@ -38,20 +37,14 @@ class TemporaryFolder {
     return file;
   }
 
-  // The file's bytes, or "" when it cannot be opened. In one read of its size: tests read
-  // outputs of megabytes, which a character at a time takes seconds under the sanitizers.
+  // The file's bytes, or "" when it cannot be opened. Copied through the stream's buffer in
+  // blocks: tests read outputs of megabytes, which a character at a time takes seconds under
+  // the sanitizers.
   std::string Read(const std::filesystem::path& relative) const {
-    const std::filesystem::path file = path_ / relative;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::error_code sizeUnknown;
-    const std::uintmax_t size = std::filesystem::file_size(file, sizeUnknown);
-    std::string bytes(sizeUnknown ? 0 : static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    // Whatever is there beyond the size read (a file still growing).
-    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return bytes;
+    std::ifstream in(path_ / relative, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return std::move(bytes).str();
   }
 
  private:
