@@ -13,10 +13,9 @@ namespace {
 // Two pieces converting side by side keep both cores busy; a third would only add memory.
 // Held to one core (taskset, a cpuset), the process converts one piece at a time.
 constexpr std::size_t kPiecesConverting = 2;
-// Pieces held at once when reading ahead, beyond those converting: one read ahead for the
-// first worker to finish, and one converted early (the later of two finishes first) waiting
-// for the one before it.
-constexpr std::size_t kPiecesHeldBeyondConverting = 2;
+// Pieces held at once when reading ahead, beyond those converting and those read ahead: one
+// converted early (the later of two finishes first) waiting for the one before it.
+constexpr std::size_t kPiecesConvertedEarly = 1;
 
 }  // namespace
 
@@ -86,11 +85,16 @@ void PiecePipeline::MakeRoom() {
       lock.lock();
       continue;
     }
-    const bool room = readsAhead_
-                          ? jobs_.size() < piecesConverting_ + kPiecesHeldBeyondConverting &&
-                                std::all_of(jobs_.begin(), jobs_.end(),
-                                            [](const auto& job) { return job->started; })
-                          : jobs_.size() < piecesConverting_;
+    bool room = jobs_.size() < piecesConverting_;
+    if (readsAhead_) {
+      // One piece read ahead per worker: this thread, which reads and writes, competes with
+      // both workers for the two cores and may wait several milliseconds for one, in which
+      // both workers can finish; with a single piece read ahead, the second then waited.
+      const auto readAhead = static_cast<std::size_t>(
+          std::count_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->started; }));
+      room = readAhead < piecesConverting_ &&
+             jobs_.size() < 2 * piecesConverting_ + kPiecesConvertedEarly;
+    }
     if (room) return;
     changed_.wait(lock);
   }

@@ -12,21 +12,21 @@
 
 namespace vornel::cli {
 
-// Converts the pieces of one input up to two at a time and hands their results on in the
-// order the pieces came. A piece that more pieces follow converts on one of two worker
-// threads, so that on two cores one piece converts while the caller reads and checks the next
-// one and writes the one before, and two pieces convert side by side; a piece alone (the only
-// piece of an input) converts on the caller's thread, free to use both cores itself. At most
-// two pieces convert at once. From an input whose reads never wait (a regular file) one more
-// is read ahead meanwhile, for the first worker to finish to take at once instead of waiting
-// for the caller to write and read; at most four are then held (one converted early waiting
-// for the one before it). From a pipe the next piece is read only once a result is handed on,
-// so that output never waits for input that has not come. Memory stays within a few pieces on
-// any input. The workers live as long as the pipeline: a thread that ends hands its stack and
-// heap back to the system, which makes the other thread wait for its pages, so a thread per
-// piece would cost both cores much of their time. A failure is thrown in the order of the
-// pieces: a piece that failed to convert throws when its turn to be handed on comes, before
-// anything that came after it.
+// Converts the pieces of one input up to two at a time and hands their results on in the order
+// the pieces came. A piece that more pieces follow converts on one of two worker threads, so
+// that on two cores one piece converts while the caller reads and checks the next one and
+// writes the one before, and two pieces convert side by side; a piece alone (the only piece of
+// an input) converts on the caller's thread, free to use both cores itself. At most two pieces
+// convert at once. From an input whose reads never wait (a regular file) up to two more are
+// read ahead meanwhile, one per worker, for a worker that finishes to take at once instead of
+// waiting for the caller to write and read; at most five are then held (one converted early
+// waiting for the one before it). From a pipe the next piece is read only once a result is
+// handed on, so that output never waits for input that has not come. Memory stays within a few
+// pieces on any input. The workers live as long as the pipeline: a thread that ends hands its
+// stack and heap back to the system, which makes the other thread wait for its pages, so a
+// thread per piece would cost both cores much of their time. A failure is thrown in the order
+// of the pieces: a piece that failed to convert throws when its turn to be handed on comes,
+// before anything that came after it.
 // Example:
 //   PiecePipeline pipeline(convert, deliver);
 //   pipeline.Add("a\n");      // converts on a worker thread
@@ -49,7 +49,7 @@ class PiecePipeline {
   PiecePipeline& operator=(const PiecePipeline&) = delete;
 
   // Hands on the results that are ready, and waits while two pieces convert (reading ahead:
-  // while a piece read ahead has not begun to convert, or four are held): call it before
+  // while two pieces read ahead have not begun to convert, or five are held): call it before
   // reading the next piece, so that memory stays bounded.
   void MakeRoom();
   // Starts converting a piece that more pieces follow.

@@ -1,4 +1,4 @@
-// The pieces of an input convert up to two at a time (a third read meanwhile), yet their results
+// The pieces of an input convert up to two at a time (two more read meanwhile), yet their results
 // come out in the order the pieces came, and a failure comes out in that order too.
 #include "cli/piece_pipeline.h"
 
@@ -159,9 +159,10 @@ TEST(PiecePipelineTest, TheFirstFailureInTheOrderOfThePiecesIsThrown) {
   }
 }
 
-// While two pieces of a file convert, the caller may read the next one, which the first worker to
-// finish then takes at once; a fourth waits until that one has begun.
-TEST(PiecePipelineTest, ThePieceAfterTwoConvertingIsReadMeanwhile) {
+// While two pieces of a file convert, the caller may read two more, one for each worker to take
+// at once when it finishes; a fifth waits until one of those has begun.
+TEST(PiecePipelineTest, OnePieceIsReadAheadPerWorker) {
+  if (UsableCores() < 2) GTEST_SKIP() << "needs two cores";
   std::atomic<bool> released{false};
   std::atomic<int> started{0};
   std::vector<std::string> delivered;
@@ -176,22 +177,31 @@ TEST(PiecePipelineTest, ThePieceAfterTwoConvertingIsReadMeanwhile) {
   pipeline.Add("b");
   while (started.load() < 2) std::this_thread::yield();
   // If this waited for a conversion to end, only the watchdog would end it.
-  std::atomic<bool> returnedInTime{false};
   std::thread watchdog([&] {
     for (int i = 0; i < 200 && !released.load(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     released = true;
   });
-  pipeline.MakeRoom();
-  returnedInTime = !released.load();
-  pipeline.Add("c");
-  EXPECT_TRUE(returnedInTime);
-  EXPECT_EQ(started.load(), 2);  // c waits for a worker
+  for (const char* piece : {"c", "d"}) {
+    pipeline.MakeRoom();
+    EXPECT_FALSE(released.load()) << "reading " << piece << " waited for a conversion";
+    pipeline.Add(piece);
+  }
+  std::atomic<bool> fifthMayBeRead{false};
+  std::thread reader([&] {
+    pipeline.MakeRoom();
+    fifthMayBeRead = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(fifthMayBeRead.load());
+  EXPECT_EQ(started.load(), 2);  // c and d wait for a worker
   released = true;
-  pipeline.AddLast("d");
+  reader.join();
+  EXPECT_TRUE(fifthMayBeRead.load());
+  pipeline.AddLast("e");
   watchdog.join();
-  EXPECT_THAT(delivered, ElementsAre("a", "b", "c", "d"));
+  EXPECT_THAT(delivered, ElementsAre("a", "b", "c", "d", "e"));
 }
 
 // A failure found between pieces (an input that cannot be read further): Finish hands on
