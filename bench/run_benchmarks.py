@@ -481,15 +481,22 @@ def main():
         speeds = core_speeds(data("text64.txt"))
     for one, two in ((one_core, two_cores), (one_core_null, two_cores_null)):
         if one in cases and two in cases:
-            print(f"[pairs] {one.name} and two cores, in turn", file=sys.stderr, flush=True)
-            # More rounds than the other comparison: the host's load on the second core comes
-            # and goes within seconds, and the median of many rounds follows it less.
-            (one_wall, two_wall), _ = interleaved_medians([one.command, two.command], 21,
-                                                          [one.out, two.out])
+            print(f"[pairs] {one.name}, the same on core 1, and two cores, in turn",
+                  file=sys.stderr, flush=True)
+            # One core is the faster of the two, each timed alone in the same rounds: a core
+            # slowed by other work on its host would otherwise flatter two cores or wrong them,
+            # and its speed moves within minutes. More rounds than the other comparisons: the
+            # median of many rounds follows the host's load less.
+            on_core_1 = ["taskset", "-c", "1"] + one.command[3:]
+            (core0_wall, core1_wall, two_wall), _ = interleaved_medians(
+                [one.command, on_core_1, two.command], 21, [one.out, one.out, two.out])
+            one_wall = min(core0_wall, core1_wall)
             speedup = one_wall / two_wall
-            bound = f", the cores' bound {speeds[0] / speeds[1] + 1:.2f}" if speeds else ""
-            extra_targets[two] = (f"one core / two cores = {speedup:.3f} >= 1.6 (runs in turn"
-                                  f"{bound})", speedup >= 1.6)
+            bound = one_wall / max(core0_wall, core1_wall) + 1
+            extra_targets[two] = (
+                f"one core / two cores = {speedup:.3f} >= 1.6 (runs in turn; one core: the"
+                f" faster of core 0 {core0_wall * 1000:.0f} ms and core 1"
+                f" {core1_wall * 1000:.0f} ms, the cores' bound {bound:.2f})", speedup >= 1.6)
     if one_file in cases and many_files in cases:
         print("[pairs] 900 files and one file, in turn", file=sys.stderr, flush=True)
         _, (one_cpu, many_cpu) = interleaved_medians(
