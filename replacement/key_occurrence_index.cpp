@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
+#include <functional>
 
 namespace vornel::replacement {
 
@@ -10,12 +10,16 @@ template <typename Char>
 KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     : rules_(rules), anchorOf_(rules.size(), kNoAnchor) {
   using anchor_detail::kAnchorBytes;
-  // Rules with one key share one entry; its rules are gathered in order.
-  std::unordered_map<View, std::uint32_t> keyNumber;
+  // Rules with one key share one entry; its rules are gathered in order. The keys' numbers
+  // are found by the key in a table of open addressing (a table of nodes would allocate one
+  // per key, which for a large dictionary costs more than the rest of this).
+  std::vector<std::uint32_t> keyNumber(std::bit_ceil(std::max<std::size_t>(2 * rules.size(), 16)),
+                                       kNoAnchor);
+  const std::size_t keyNumberMask = keyNumber.size() - 1;
+  const std::hash<View> hashKey;
   std::vector<std::uint32_t> keyOfRule(rules.size(), kNoAnchor);
   std::vector<std::uint32_t> rulesPerKey;
   std::vector<Anchor> anchors;
-  keyNumber.reserve(rules.size());
   rulesPerKey.reserve(rules.size());
   anchors.reserve(rules.size());
   keys_.reserve(rules.size());
@@ -52,11 +56,14 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
     const View key = rules[r].from;
     longestKey_ = std::max(longestKey_, key.size());
     const std::size_t keyBytes = key.size() * sizeof(Char);
-    const auto known = keyNumber.find(key);
-    if (known != keyNumber.end()) {
-      keyOfRule[r] = known->second;
-      anchorOf_[r] = anchorOf_[keyRules_[known->second]];
-      ++rulesPerKey[known->second];
+    std::size_t slot = hashKey(key) & keyNumberMask;
+    while (keyNumber[slot] != kNoAnchor && keys_[keyNumber[slot]].units != key) {
+      slot = (slot + 1) & keyNumberMask;
+    }
+    if (const std::uint32_t known = keyNumber[slot]; known != kNoAnchor) {
+      keyOfRule[r] = known;
+      anchorOf_[r] = anchorOf_[keyRules_[known]];
+      ++rulesPerKey[known];
       continue;
     }
     for (std::size_t length : kAnchorBytes<Char>) {
@@ -75,7 +82,7 @@ KeyOccurrenceIndex<Char>::KeyOccurrenceIndex(std::span<const Rule<Char>> rules)
       const std::uint64_t value = runAt(key, start, length);
       const auto number = static_cast<std::uint32_t>(keys_.size());
       keys_.push_back({key, 0, 0});
-      keyNumber.emplace(key, number);
+      keyNumber[slot] = number;
       keyRules_.push_back(static_cast<std::uint32_t>(r));  // the first rule, for now
       rulesPerKey.push_back(1);
       keyOfRule[r] = number;
