@@ -15,12 +15,14 @@ constexpr std::size_t kHugePage = HugePageBlocks::kHugePageBytes;
 constexpr std::size_t kUserOffset = HugePageBlocks::kUserOffset;
 constexpr std::size_t kLargestSpare = std::size_t{6} << 20;
 
-// Asks for huge pages over the part of the block at base that a request of bytes fills.
+// Asks for huge pages over the part of the block at base that a request of bytes fills: its
+// whole huge pages, and the last one when the request fills at least half of it.
 void AdviseHugePages([[maybe_unused]] char* base, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // Only the huge pages the request fills: a huge page that the request only starts would
-  // hold up to 2 MiB nobody asked for as soon as its first byte is written.
-  const std::size_t filled = (bytes + kUserOffset) / kHugePage * kHugePage;
+  // A huge page that the request only starts holds memory nobody asked for as soon as its
+  // first byte is written, at most 1 MiB of it here; in small pages each 4 KiB costs a fault
+  // (in a virtual machine the 256 faults of a megabyte took 3 ms, a huge page 0.1 ms).
+  const std::size_t filled = (bytes + kUserOffset + kHugePage / 2) / kHugePage * kHugePage;
   if (filled != 0) ::madvise(base, filled, MADV_HUGEPAGE);
 #endif
 }

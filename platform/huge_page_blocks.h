@@ -18,8 +18,9 @@ class HugePageBlocks {
  public:
   // Requests below this go to the ordinary allocator.
   static constexpr std::size_t kMinimumBytes = std::size_t{1} << 20;
-  // The smallest request of at least bytes whose block is all in huge pages: only the huge
-  // pages a request fills whole are huge, the rest of its block is in small pages.
+  // The smallest request of at least bytes whose block is all in huge pages: the huge pages a
+  // request fills are huge, and its last one when filled at least half, the rest of its block
+  // is in small pages.
   // Example: WholeHugePagesFor(1 << 20) == (2 << 20) - 64.
   static constexpr std::size_t WholeHugePagesFor(std::size_t bytes) {
     return RoundUpToHugePages(bytes + kUserOffset) - kUserOffset;
