@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "cli/messages.h"
 #include "cli/piece_pipeline.h"
 #include "common/grow_for_overwrite.h"
+#include "common/long_lived_allocations.h"
 #include "common/memory_prefault.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
@@ -247,6 +249,20 @@ struct DictionaryChain::Link {
   std::vector<std::string> browserUtf8;
 };
 
+namespace {
+
+// True when a dictionary's pairs and tables, which live as long as the run, are worth a huge
+// page of their own (see LongLivedAllocations): they take about 16 bytes of memory per byte of
+// the file, and a huge page pays, as for a text's buffers, from half of it on.
+bool TablesFillHalfAHugePage(const std::filesystem::path& path) {
+  constexpr std::uintmax_t kBytesPerFileByte = 16;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size * kBytesPerFileByte >= platform::HugePageBlocks::kHugePageBytes / 2;
+}
+
+}  // namespace
+
 DictionaryChain::DictionaryChain(const CommandLineOptions& options,
                                  const platform::TextEncoding& encoding, bool countReplacements)
     : encoding_(encoding), counting_(countReplacements) {
@@ -254,6 +270,8 @@ DictionaryChain::DictionaryChain(const CommandLineOptions& options,
   for (std::size_t i = 0; i < links_.size(); ++i) {
     Link& link = links_[i];
     link.path = ResolveDictionaryArgument(options.dictionaries[i].argument);
+    std::optional<LongLivedAllocations> longLived;
+    if (TablesFillHalfAHugePage(link.path)) longLived.emplace();
     link.order = options.dictionaries[i].order;
     link.browserRules = options.browserRules;
     if (link.browserRules) {

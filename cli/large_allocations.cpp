@@ -1,16 +1,19 @@
 // The program's allocation functions: large buffers (the texts being converted) are mapped
-// in huge pages, everything else comes from malloc. See HugePageBlocks for why. Left out
-// under the sanitizers, which track allocations themselves.
+// in huge pages, the first 2 MiB of the dictionaries' tables come from one huge page,
+// everything else comes from malloc. See HugePageBlocks for why. Left out under the
+// sanitizers, which track allocations themselves.
 
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
+#include "common/long_lived_allocations.h"
 #include "platform/huge_page_blocks.h"
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -44,7 +47,61 @@ void ReadyHeapGrowth() noexcept {
 #endif
 }
 
+// The allocations made in a LongLivedAllocations scope (a run's dictionaries and their
+// tables), handed out in order from one huge page and never reused, as they live until the
+// process ends. In a virtual machine the first touch of a 4 KiB page cost about 12 us (3 us a
+// KiB, a huge page 0.05 us a KiB), so that the 2 MB of a 5000-pair dictionary took 3 ms more
+// in small pages. What the region cannot hold comes from malloc as usual; what is freed in it
+// (a scope's temporaries) stays unused, at most the region's size.
+class LongLivedRegion {
+ public:
+  void* Allocate(std::size_t bytes) noexcept {
+    char* base = base_.load(std::memory_order_acquire);
+    if (base == nullptr) {
+      if (unavailable_.load(std::memory_order_relaxed)) return nullptr;
+      base = static_cast<char*>(Blocks().Allocate(kBytes));
+      if (base == nullptr) {
+        unavailable_.store(true, std::memory_order_relaxed);
+        return nullptr;
+      }
+      base_.store(base, std::memory_order_release);
+    }
+    // As malloc does, every block starts on 16 bytes, the alignment new promises.
+    const std::size_t size = (std::max<std::size_t>(bytes, 1) + 15) & ~std::size_t{15};
+    std::size_t used = used_.load(std::memory_order_relaxed);
+    do {
+      if (size > kBytes - used) return nullptr;
+    } while (!used_.compare_exchange_weak(used, used + size, std::memory_order_relaxed));
+    return base + used;
+  }
+
+  bool Owns(const void* p) const noexcept {
+    const char* base = base_.load(std::memory_order_acquire);
+    const auto* at = static_cast<const char*>(p);
+    return base != nullptr && at >= base && at < base + kBytes;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = vornel::platform::HugePageBlocks::WholeHugePagesFor(
+      vornel::platform::HugePageBlocks::kMinimumBytes);
+  // Set by the one thread that loads the dictionaries; read by any thread that frees.
+  std::atomic<char*> base_{nullptr};
+  std::atomic<std::size_t> used_{0};
+  std::atomic<bool> unavailable_{false};
+};
+
+// Initialized before any code runs (an allocation for it would come back here) and never
+// destroyed in effect: nothing in it needs destroying.
+constinit LongLivedRegion longLivedRegion;
+LongLivedRegion& LongLived() {
+  return longLivedRegion;
+}
+
 void* AllocateOrNull(std::size_t bytes) noexcept {
+  if (bytes < vornel::platform::HugePageBlocks::kMinimumBytes &&
+      vornel::LongLivedAllocations::Active()) {
+    if (void* p = LongLived().Allocate(bytes)) return p;
+  }
   if (bytes >= vornel::platform::HugePageBlocks::kMinimumBytes) {
     if (void* block = Blocks().Allocate(bytes)) return block;
   }
@@ -63,7 +120,7 @@ void* AllocateOrThrow(std::size_t bytes) {
 }
 
 void Release(void* p) noexcept {
-  if (p == nullptr) return;
+  if (p == nullptr || LongLived().Owns(p)) return;
   if (Blocks().Owns(p)) {
     Blocks().Free(p);
   } else {

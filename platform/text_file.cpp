@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -16,6 +17,19 @@ constexpr char kEndOfFile = '\x1A';
 
 // Off for the windows, which read on their user-interface thread; vornel turns it on.
 std::atomic<bool> specialFilesReadable{false};
+
+// True when the bytes, in the code page chosen for them, are the text already (valid UTF-8),
+// to be handed over instead of copied. With the fallback, choosing UTF-8 means the bytes were
+// just found valid, so they are checked only once.
+bool IsTextAlready(std::string_view bytes, const TextEncoding& encoding, CodePage codePage) {
+  return codePage == CodePage::Utf8 && (encoding.fallbackToCp932 || IsValidUtf8(bytes));
+}
+
+void DropByteOrderMark(std::string& utf8) {
+  if (std::string_view(utf8).starts_with(kUtf8ByteOrderMark)) {
+    utf8.erase(0, kUtf8ByteOrderMark.size());
+  }
+}
 
 std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
                        const TextEncoding& encoding) {
@@ -57,10 +71,14 @@ std::string DecodeReadingOn(std::string_view text, CodePage codePage,
 // splits the same lines.
 std::string DecodeTextModeFile(const std::filesystem::path& path, const TextEncoding& encoding,
                                const UndecodableLineFn& onUndecodableLine) {
-  const std::string bytes = ReadFileBytes(path);
-  std::string_view text = bytes;
-  const std::size_t end = text.find(kEndOfFile);
-  if (end != std::string_view::npos) text = text.substr(0, end);
+  std::string bytes = ReadFileBytes(path);
+  const std::size_t end = bytes.find(kEndOfFile);
+  if (end != std::string::npos) bytes.resize(end);
+  if (IsTextAlready(bytes, encoding, ResolveDecoding(bytes, encoding))) {
+    DropByteOrderMark(bytes);
+    return bytes;
+  }
+  const std::string_view text = bytes;
   try {
     return DecodeText(text, encoding);
   } catch (const DecodeError& error) {
@@ -83,12 +101,12 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   FileByteReader reader(path);
   std::string bytes;
   if (const std::optional<std::size_t> size = reader.SizeHint(); size && *size > 0) {
-    // A regular file is read straight into a string of its size: one copy, and no buffer
-    // that grows. The size is only a hint: a file that shrinks or grows meanwhile is still
-    // read to its end.
-    bytes.reserve(*size);
+    // A regular file is read straight into a string of its size, with room for one byte
+    // more to find its end: one copy, and no buffer that grows. The size is only a hint: a
+    // file that shrinks or grows meanwhile is still read to its end.
+    bytes.reserve(*size + 1);
     PrefaultForWriting(bytes.data(), bytes.capacity());
-    if (reader.ReadInto(bytes, *size) < *size) return bytes;
+    if (reader.ReadInto(bytes, *size) < *size || reader.ReadInto(bytes, 1) == 0) return bytes;
   }
   while (reader.ReadInto(bytes, std::size_t{1} << 16) != 0) {
   }
@@ -99,6 +117,7 @@ std::vector<std::string_view> SplitTextModeLines(std::string_view bytes) {
   const std::size_t end = bytes.find(kEndOfFile);
   if (end != std::string_view::npos) bytes = bytes.substr(0, end);
   std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t lineFeed = bytes.find('\n', start);
@@ -146,13 +165,8 @@ std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& 
   form.codePage = codePage;
   form.byteOrderMark =
       codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
-  if (codePage != CodePage::Utf8) return DecodeFile(path, bytes, encoding);
-  // Valid UTF-8 is the text already: it is handed over instead of copied. With the fallback,
-  // choosing UTF-8 means the bytes were just found valid, so they are checked only once.
-  if (!encoding.fallbackToCp932 && !IsValidUtf8(bytes)) return DecodeFile(path, bytes, encoding);
-  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
-    bytes.erase(0, kUtf8ByteOrderMark.size());
-  }
+  if (!IsTextAlready(bytes, encoding, codePage)) return DecodeFile(path, bytes, encoding);
+  DropByteOrderMark(bytes);
   return bytes;
 }
 

@@ -1,5 +1,6 @@
 #include "converter/engine/dictionary_loader.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -90,8 +91,17 @@ void LoadInto(PairList& pairs, const std::filesystem::path& path,
   const std::vector<std::string_view> lines = platform::SplitTextModeLines(text);
 
   pairs.Count = 0;
+  // Memory for a pair on every line at once (the lists' sizes still grow a step at a time):
+  // grown by reallocation, a large dictionary's lists would be copied into ever larger memory.
+  const std::size_t room =
+      std::max<std::size_t>(lines.size() + PairList::kGrowthStep, PairList::kInitialCapacity);
+  pairs.Keys.reserve(room);
+  pairs.Values.reserve(room);
   pairs.ResetCapacity();
-  if (pairLineNumbers != nullptr) pairLineNumbers->clear();
+  if (pairLineNumbers != nullptr) {
+    pairLineNumbers->clear();
+    pairLineNumbers->reserve(lines.size());
+  }
   for (std::size_t number = 1; number <= lines.size(); ++number) {
     DictionaryLine parsed = ParseDictionaryLine(lines[number - 1]);
     if (!parsed.isPair) continue;

@@ -119,6 +119,27 @@ TEST_F(VornelBinaryTest, ReadsDictionariesPastTheInitialCapacity) {
   EXPECT_EQ(outcome.standardOutput, "(0)(4998)(4999)(5999)");
 }
 
+// Large dictionaries keep their tables in memory of their own for the run (the first in a
+// huge page, the next past it): a chain of two converts as applying them in turn does.
+TEST_F(VornelBinaryTest, ChainsLargeDictionaries) {
+  std::string first;
+  std::string second;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string n = std::to_string(i);
+    first += "[" + n + "]\t(" + n + ")\n";
+    second += "(" + n + ")\t<" + n + ">\n";
+  }
+  folder_.Write("dic/first.dic", first);
+  folder_.Write("dic/second.dic", second);
+  const std::string input = "[0][4999][5999]x[123]";
+  const VornelOutcome chained = Run({"-d", "first", "-d", "second"}, input);
+  EXPECT_EQ(chained.exitStatus, 0) << chained.standardError;
+  EXPECT_EQ(chained.standardOutput, "<0><4999><5999>x<123>");
+  const VornelOutcome back =
+      Run({"-r", "-d", "second", "-r", "-d", "first"}, chained.standardOutput);
+  EXPECT_EQ(back.standardOutput, input);
+}
+
 TEST_F(VornelBinaryTest, ConvertsLargeInputsWhole) {
   folder_.Write("dic/kana.dic", "か\tカ\n");
   std::string input;
