@@ -10,7 +10,8 @@ tests=(vornel_replacement_tests background_job_test browser_engine_tests piece_p
   background_sync_tests)
 
 cmake -S . -B "$build_dir" -G Ninja -DVORNEL_WERROR=ON -DVORNEL_TSAN=ON -DVORNEL_BUILD_GUI=OFF \
-  -DVORNEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON >/dev/null
+  -DVORNEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+  $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target "${tests[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
