@@ -11,7 +11,7 @@ packages=(
   python3 perl time locales parallel
   clang libclang-rt-14-dev
   qt6-translations-l10n
-  desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev file
+  desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev file lintian
 )
 
 missing=()
