@@ -1,18 +1,13 @@
 #include "batch/dictionary_chain.h"
 
-#include <cstdint>
-#include <optional>
-#include <system_error>
 #include <utility>
 
 #include "batch/conversion_error.h"
 #include "browser/engine/apply_pairs.h"
 #include "browser/engine/dictionary_reader.h"
 #include "browser/engine/pairs.h"
-#include "common/long_lived_allocations.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
-#include "platform/huge_page_blocks.h"
 #include "platform/text_codec.h"
 #include "replacement/apply_rules.h"
 
@@ -36,16 +31,6 @@ bool RulesInUtf8(const std::vector<replacement::Rule<char16_t>>& rules,
 // Which pair rule n of an order applies: the reverse order takes the last pair first.
 std::size_t PairOfRule(std::size_t rule, std::size_t ruleCount, ConversionOrder order) {
   return order == ConversionOrder::Reverse ? ruleCount - 1 - rule : rule;
-}
-
-// True when a dictionary's pairs and tables, which live as long as the run, are worth a huge
-// page of their own (see LongLivedAllocations): they take about 16 bytes of memory per byte of
-// the file, and a huge page pays, as for a text's buffers, from half of it on.
-bool TablesFillHalfAHugePage(const std::filesystem::path& path) {
-  constexpr std::uintmax_t kBytesPerFileByte = 16;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return !error && size * kBytesPerFileByte >= platform::HugePageBlocks::kHugePageBytes / 2;
 }
 
 }  // namespace
@@ -89,8 +74,6 @@ DictionaryChain::DictionaryChain(const ChainOptions& options)
     const DictionarySource& source = options.dictionaries[i];
     link.path =
         options.resolve ? options.resolve(source.argument) : std::filesystem::path(source.argument);
-    std::optional<LongLivedAllocations> longLived;
-    if (TablesFillHalfAHugePage(link.path)) longLived.emplace();
     link.order = source.order;
     link.browserRules = options.browserRules;
     if (link.browserRules) {
