@@ -10,6 +10,7 @@
 #include "converter/engine/dictionary_loader.h"
 #include "platform/text_codec.h"
 #include "replacement/apply_rules.h"
+#include "replacement/conversion_plan.h"
 
 namespace vornel::batch {
 
@@ -64,10 +65,11 @@ struct DictionaryChain::Link {
   std::unique_ptr<replacement::PreparedRules<char16_t>> browserPrepared;
   // The browser's pairs in UTF-8, which `rules` then views.
   std::vector<std::string> browserUtf8;
+  std::string plan;  // with explain, how the first text was converted
 };
 
 DictionaryChain::DictionaryChain(const ChainOptions& options)
-    : engine_(options.engine), counting_(options.countReplacements) {
+    : engine_(options.engine), counting_(options.countReplacements), explaining_(options.explain) {
   links_.resize(options.dictionaries.size());
   for (std::size_t i = 0; i < links_.size(); ++i) {
     Link& link = links_[i];
@@ -119,6 +121,22 @@ void DictionaryChain::Apply(std::string& text, bool mayUseSecondThread) {
     replacement::EngineOptions options = engine_;
     options.replacementCounts = counting_ ? &ruleCounts : nullptr;
     options.useSecondThread = options.useSecondThread && mayUseSecondThread;
+    if (explaining_) {
+      const std::lock_guard lock(countsMutex_);
+      if (link.plan.empty()) {
+        if (link.browserPrepared) {
+          const std::u16string html = platform::Utf8ToUtf16(text);
+          link.plan =
+              replacement::DescribePlan(replacement::ChoosePlan<char16_t>(
+                                            *link.browserPrepared, html, false, counting_, options),
+                                        html.size());
+        } else {
+          link.plan = replacement::DescribePlan(
+              replacement::ChoosePlan<char>(*link.prepared, text, false, counting_, options),
+              text.size());
+        }
+      }
+    }
     if (link.browserPrepared) {
       std::u16string html = platform::Utf8ToUtf16(text);
       replacement::ApplyRules(html, *link.browserPrepared, nullptr, options);
@@ -135,6 +153,15 @@ void DictionaryChain::Apply(std::string& text, bool mayUseSecondThread) {
       link.counts[PairOfRule(rule, ruleCount, order)] += ruleCounts[rule];
     }
   }
+}
+
+std::string DictionaryChain::PlanDescription() const {
+  std::string text;
+  for (const Link& link : links_) {
+    if (link.plan.empty()) continue;
+    text += link.path.string() + ":\n" + link.plan;
+  }
+  return text;
 }
 
 std::vector<PairCount> DictionaryChain::ReplacementCounts() const {

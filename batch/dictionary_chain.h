@@ -30,6 +30,8 @@ struct ChainOptions {
   platform::TextEncoding encoding;
   // Count each pair's replacements (see ReplacementCounts).
   bool countReplacements = false;
+  // Keep how the engine converted the first text of each dictionary (see PlanDescription).
+  bool explain = false;
   // Turns a DictionarySource::argument into the file to read, when it is met (so that a
   // failure to find one is reported after the dictionaries before it have loaded); may throw.
   // Unset: the argument is the path.
@@ -86,12 +88,17 @@ class DictionaryChain {
   // in the order of their pairs. Empty without it.
   std::vector<PairCount> ReplacementCounts() const;
 
+  // With explain: for each dictionary, its file and how the engine converted the first text
+  // it was applied to (see replacement::DescribePlan), in English. Empty without it.
+  std::string PlanDescription() const;
+
  private:
   struct Link;
   std::vector<Link> links_;
   std::mutex countsMutex_;  // the counts of texts converted at once are added one at a time
   replacement::EngineOptions engine_;
   bool counting_;
+  bool explaining_;
   bool keysHoldNoLineFeed_ = true;
   bool rewritesChunks_ = false;
 };

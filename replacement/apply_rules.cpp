@@ -193,7 +193,8 @@ void ApplyInParts(std::basic_string<Char>& text, const PreparedRules<Char>& prep
       for (std::size_t i = 0; i < ruleCount; ++i) (*counts)[i] += c[i];
     }
   };
-  const OnePassReplacer<Char>* replacer = plan.steps.front().replacer;
+  const OnePassReplacer<Char>* replacer =
+      plan.steps.empty() ? nullptr : plan.steps.front().replacer;
   const bool inPlace =
       plan.partsForm == PartsForm::InPlaceEach ||
       (plan.partsForm == PartsForm::OneReplacerEach && replacer->ValuesNeverLonger());

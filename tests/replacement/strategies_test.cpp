@@ -39,7 +39,7 @@ std::string Random(std::mt19937& random, std::size_t pieces, std::size_t most) {
 // characters (plain loops, chunks, blocks), one-character cycles (the character map), many
 // distinct keys (one pass), repeated multi-character cycles, keys holding a line feed.
 std::vector<std::vector<Pair>> Dictionaries() {
-  std::vector<std::vector<Pair>> all;
+  std::vector<std::vector<Pair>> all = {{}};
   std::mt19937 random(25);
   for (int d = 0; d < 40; ++d) {
     std::vector<Pair> pairs(random() % 30);
