@@ -72,7 +72,8 @@ class DictionaryChain {
   DictionaryChain(const DictionaryChain&) = delete;
   DictionaryChain& operator=(const DictionaryChain&) = delete;
 
-  // Converts one UTF-8 text through every dictionary in order. Several texts may be
+  // Converts one UTF-8 text through every dictionary in order. Consecutive dictionaries that
+  // go through the key index are applied as one list of rules (the same result). Several texts may be
   // converted at once on several threads; mayUseSecondThread false keeps the work of one on
   // its thread.
   void Apply(std::string& text, bool mayUseSecondThread = true);
@@ -94,7 +95,9 @@ class DictionaryChain {
 
  private:
   struct Link;
+  struct Group;
   std::vector<Link> links_;
+  std::vector<Group> groups_;
   std::mutex countsMutex_;  // the counts of texts converted at once are added one at a time
   replacement::EngineOptions engine_;
   bool counting_;
