@@ -235,6 +235,20 @@ def main():
         Case("1 MB text, 50000 pairs, 1% present", data("text1.txt"), data("pairs50000.dic"),
              peer_runs=1),
     ]
+    # The 5000 pairs as a chain of ten dictionaries of 500 (-d ten times): the chain is the
+    # same list of rules, so the peers read the one dictionary.
+    with open(data("pairs5000.dic"), encoding="utf-8", newline="") as f:
+        pair_lines = f.read().splitlines(keepends=True)
+    chain_args = []
+    for part in range(10):
+        part_path = data(f"pairs5000-part{part}.dic")
+        with open(part_path, "w", encoding="utf-8", newline="") as f:
+            f.writelines(pair_lines[part * len(pair_lines) // 10:
+                                   (part + 1) * len(pair_lines) // 10])
+        chain_args += ([] if part == 0 else ["-d"]) + [part_path]
+    cases.append(Case("8 MB text, 5000 pairs as ten dictionaries (-d), 5% present",
+                      data("text8.txt"), "-d", chain_args, peer_dictionary=data("pairs5000.dic"),
+                      target=100))
 
     # The samples, forward and reverse, on text where their keys occur densely.
     for sample in ("hiragana-katakana", "zenkaku-hankaku", "kansuuji", "html-entities", "neko"):
