@@ -73,9 +73,9 @@ class DictionaryChain {
   DictionaryChain& operator=(const DictionaryChain&) = delete;
 
   // Converts one UTF-8 text through every dictionary in order. Consecutive dictionaries that
-  // go through the key index are applied as one list of rules (the same result). Several texts may be
-  // converted at once on several threads; mayUseSecondThread false keeps the work of one on
-  // its thread.
+  // go through the key index are applied as one list of rules (the same result). Several
+  // texts may be converted at once on several threads; mayUseSecondThread false keeps the
+  // work of one on its thread.
   void Apply(std::string& text, bool mayUseSecondThread = true);
 
   // True when no key of any dictionary holds a line feed: a text can then be converted in
