@@ -32,9 +32,9 @@ void DropByteOrderMark(std::string& utf8) {
 }
 
 std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
-                       const TextEncoding& encoding) {
+                       const TextEncoding& encoding, SourceEncodingMemory* codes) {
   try {
-    return DecodeText(bytes, encoding);
+    return DecodeText(bytes, encoding, codes);
   } catch (const DecodeError& error) {
     throw FileError(path, DecodeErrorReason(error));
   }
@@ -165,15 +165,23 @@ std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& 
   form.codePage = codePage;
   form.byteOrderMark =
       codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
-  if (!IsTextAlready(bytes, encoding, codePage)) return DecodeFile(path, bytes, encoding);
+  form.codes.Clear();
+  if (!IsTextAlready(bytes, encoding, codePage)) {
+    return DecodeFile(path, bytes, encoding, &form.codes);
+  }
   DropByteOrderMark(bytes);
   return bytes;
 }
 
 void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage) {
+  WriteTextFile(path, utf8, codePage, nullptr);
+}
+
+void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage,
+                   const SourceEncodingMemory* codes) {
   std::string bytes;
   try {
-    bytes = EncodeFromUtf8(utf8, codePage);
+    bytes = EncodeFromUtf8(utf8, codePage, codes);
   } catch (const EncodeError& error) {
     throw FileError(path, EncodeErrorReason(error));
   }
