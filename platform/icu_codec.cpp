@@ -39,7 +39,10 @@ IcuConverter OpenStrictConverter(CodePage codePage) {
 UConverter* StrictConverter(CodePage codePage) {
   thread_local IcuConverter cp932;
   thread_local IcuConverter eucJp;
-  IcuConverter& converter = codePage == CodePage::Cp932 ? cp932 : eucJp;
+  thread_local IcuConverter locale;
+  IcuConverter& converter = codePage == CodePage::Cp932   ? cp932
+                            : codePage == CodePage::EucJp ? eucJp
+                                                          : locale;
   if (!converter) converter = OpenStrictConverter(codePage);
   ucnv_reset(converter.get());
   return converter.get();
@@ -75,6 +78,8 @@ const char* IcuConverterName(CodePage codePage) {
       return "windows-31j";
     case CodePage::EucJp:
       return "EUC-JP";
+    case CodePage::LocaleCodeset:
+      return LocaleCodesetName().c_str();
     case CodePage::Utf8:
       break;
   }

@@ -16,7 +16,8 @@ namespace vornel::platform {
 // (code_page_codec.h) builds its CP932 and EUC-JP tables from them and then reads CP932's
 // single bytes 80, A0 and FD-FF as Windows does and EUC-JP as the C library does.
 
-// ICU's name of the converter for a legacy code page ("windows-31j", "EUC-JP").
+// ICU's name of the converter for a legacy code page ("windows-31j", "EUC-JP", or the
+// locale's character set's own name).
 const char* IcuConverterName(CodePage codePage);
 
 // Decodes bytes of a legacy code page into text (its contents replaced) as ICU reads them.

@@ -87,6 +87,9 @@ CodePage ResolveDecoding(std::string_view bytes, const TextEncoding& encoding) {
   if (encoding.codePage == CodePage::Utf8 && encoding.fallbackToCp932 && !IsValidUtf8(bytes)) {
     return CodePage::Cp932;
   }
+  if (encoding.codePage != CodePage::Utf8 && encoding.utf8WhenValid && IsValidUtf8(bytes)) {
+    return CodePage::Utf8;
+  }
   return encoding.codePage;
 }
 

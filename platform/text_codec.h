@@ -56,7 +56,8 @@ class EncodeError : public std::runtime_error {
 bool IsValidUtf8(std::string_view bytes);
 
 // The code page that the bytes of one file are read in: encoding.codePage, or CP932 when
-// the fallback applies (UTF-8 wanted, bytes not valid UTF-8).
+// the fallback applies (UTF-8 wanted, bytes not valid UTF-8), or UTF-8 for valid UTF-8 when
+// encoding.utf8WhenValid.
 CodePage ResolveDecoding(std::string_view bytes, const TextEncoding& encoding);
 
 // Decodes bytes of the code page. A leading UTF-8 byte order mark is dropped when reading
