@@ -69,18 +69,27 @@ std::string DecodeReadingOn(std::string_view text, CodePage codePage,
 // file's start only and an offset counts from the file's start; CR, LF and 0x1A are never
 // part of a multi-byte character in any of the code pages, so splitting after decoding
 // splits the same lines.
+// form, when given, receives how the file was written.
 std::string DecodeTextModeFile(const std::filesystem::path& path, const TextEncoding& encoding,
-                               const UndecodableLineFn& onUndecodableLine) {
+                               const UndecodableLineFn& onUndecodableLine,
+                               TextFileForm* form = nullptr) {
   std::string bytes = ReadFileBytes(path);
   const std::size_t end = bytes.find(kEndOfFile);
   if (end != std::string::npos) bytes.resize(end);
-  if (IsTextAlready(bytes, encoding, ResolveDecoding(bytes, encoding))) {
+  const CodePage codePage = ResolveDecoding(bytes, encoding);
+  if (form != nullptr) {
+    form->codePage = codePage;
+    form->byteOrderMark =
+        codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
+    form->codes.Clear();
+  }
+  if (IsTextAlready(bytes, encoding, codePage)) {
     DropByteOrderMark(bytes);
     return bytes;
   }
   const std::string_view text = bytes;
   try {
-    return DecodeText(text, encoding);
+    return DecodeText(text, encoding, form != nullptr ? &form->codes : nullptr);
   } catch (const DecodeError& error) {
     if (!onUndecodableLine) throw FileError(path, DecodeErrorReason(error));
     return DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
@@ -140,6 +149,13 @@ std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
 
 std::string ReadTextModeText(const std::filesystem::path& path, const TextEncoding& encoding) {
   return DecodeTextModeFile(path, encoding, nullptr);
+}
+
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding, TextFileForm& form) {
+  const std::string decoded = DecodeTextModeFile(path, encoding, nullptr, &form);
+  const std::vector<std::string_view> views = SplitTextModeLines(decoded);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,

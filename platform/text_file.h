@@ -72,6 +72,11 @@ struct TextFileForm {
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding,
                          TextFileForm& form);
 
+// ReadTextModeLines, telling in form the code page it read, whether a byte order mark was
+// dropped and the codes of characters with several (for WriteTextFile with form.codes).
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding, TextFileForm& form);
+
 // Encodes UTF-8 text in the code page and writes it with WriteFileReplacing. A character
 // the code page cannot hold throws FileError naming it, and nothing is written.
 void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage);

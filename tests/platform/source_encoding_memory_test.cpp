@@ -31,6 +31,14 @@ TEST(SourceEncodingMemory, OpenThenSaveKeepsTheBytesAndNewTextGetsTheUsualCode) 
 
   WriteTextFile(path, text, form.codePage, &form.codes);
   EXPECT_EQ(folder.Read("f.txt"), kOtherCodes);
+  // The same through the line reader.
+  TextFileForm lineForm;
+  const std::vector<std::string> lines =
+      ReadTextModeLines(path, TextEncoding{CodePage::Utf8, true}, lineForm);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lineForm.codePage, CodePage::Cp932);
+  WriteTextFile(path, lines[0] + "\n", lineForm.codePage, &lineForm.codes);
+  EXPECT_EQ(folder.Read("f.txt"), kOtherCodes);
   // A character the file did not have gets the usual code; so does everything without memory.
   WriteTextFile(path, text + "∪", form.codePage, &form.codes);
   EXPECT_EQ(folder.Read("f.txt"), std::string(kOtherCodes) + "\x81\xBE");
