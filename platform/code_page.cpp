@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <unicode/ucnv.h>
 
+#include "platform/iconv_codec.h"
+
 #include <cctype>
 #include <clocale>
 #include <string>
@@ -46,6 +48,11 @@ std::string& LocaleCodesetStorage() {
   return name;
 }
 
+bool& ThroughIconv() {
+  static bool throughIconv = false;
+  return throughIconv;
+}
+
 bool IsAscii(std::string_view codeset) {
   const std::string normalized = NormalizedName(codeset);
   return normalized == "ansix3.41968" || normalized == "ascii" || normalized == "usascii" ||
@@ -71,7 +78,11 @@ CodePage SystemCodePage() {
     std::setlocale(LC_CTYPE, "");
     const std::string codeset = nl_langinfo(CODESET);
     if (const std::optional<CodePage> known = FindAlias(codeset)) return *known;
-    if (IsAscii(codeset) || !IcuHasConverter(codeset)) return CodePage::Utf8;
+    if (IsAscii(codeset)) return CodePage::Utf8;
+    if (!IcuHasConverter(codeset)) {
+      if (!IconvKnows(codeset)) return CodePage::Utf8;
+      ThroughIconv() = true;
+    }
     LocaleCodesetStorage() = codeset;
     return CodePage::LocaleCodeset;
   }();
@@ -81,6 +92,11 @@ CodePage SystemCodePage() {
 const std::string& LocaleCodesetName() {
   SystemCodePage();
   return LocaleCodesetStorage();
+}
+
+bool LocaleCodesetThroughIconv() {
+  SystemCodePage();
+  return ThroughIconv();
 }
 
 std::optional<CodePage> CodePageFromName(std::string_view name) {

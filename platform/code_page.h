@@ -23,13 +23,15 @@ enum class CodePage {
 CodePage CodePageForCodeset(std::string_view codeset);
 
 // The system code page: that of the process locale (LC_ALL, LC_CTYPE, LANG), read once.
-// A character set CodePageForCodeset does not know is LocaleCodeset when ICU has a converter
-// for it, else Utf8; ASCII (the C and POSIX locales) is Utf8.
+// A character set CodePageForCodeset does not know is LocaleCodeset when ICU or else the C
+// library's iconv has a converter for it, else Utf8; ASCII (the C and POSIX locales) is Utf8.
 CodePage SystemCodePage();
 
 // The name of the locale's character set as the locale gives it ("ISO-8859-1") when the
 // system code page is LocaleCodeset; empty otherwise.
 const std::string& LocaleCodesetName();
+// True when the locale's character set is converted through iconv, ICU having no converter.
+bool LocaleCodesetThroughIconv();
 
 // The code page a user names on a command line: any name CodePageForCodeset knows ("utf-8",
 // "cp932", "shift_jis", "sjis", "windows-31j", "ms932", "euc-jp", "ujis" ...); case, "-"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/code_page_tables.h"
+#include "platform/iconv_codec.h"
 #include "platform/icu_codec.h"
 #include "platform/source_encoding_memory.h"
 #include "platform/text_codec.h"
@@ -149,6 +150,9 @@ std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codeP
                                           std::string& text, SourceEncodingMemory* memory,
                                           std::size_t firstOffset) {
   const DecodeTable* table = DecodeTable::For(codePage);
+  if (!table && codePage == CodePage::LocaleCodeset && LocaleCodesetThroughIconv()) {
+    return IconvDecode(bytes, LocaleCodesetName(), text);
+  }
   if (!table) {
     std::u16string utf16;
     const std::optional<std::size_t> failure = IcuDecode(bytes, codePage, utf16);
@@ -294,6 +298,9 @@ std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePag
                                          std::string& bytes, const SourceEncodingMemory* memory) {
   const RememberedCodesTable remembered(EncodeTable::For(codePage), codePage, memory);
   const EncodeTable* table = remembered.get();
+  if (!table && codePage == CodePage::LocaleCodeset && LocaleCodesetThroughIconv()) {
+    return IconvEncode(utf8, LocaleCodesetName(), bytes);
+  }
   if (!table) return IcuEncode(utf8, codePage, bytes);
   // Not valid UTF-8: what is wrong reads as U+FFFD, which the error then names. Checked first
   // (fast), so that the loop below needs no checks.

@@ -30,13 +30,15 @@ if ((${#missing[@]} > 0)); then
     "${missing[@]}"
 fi
 
-# Locales the tests run vornel under: Japanese in UTF-8 and EUC-JP, and a Latin-1 locale.
+# Locales the tests run vornel under: Japanese in UTF-8 and EUC-JP, a Latin-1 locale and one
+# whose character set only the C library converts (ARMSCII-8).
 # Only the missing ones are generated (into the system's locale archive).
 locales_wanted=(
   "ja_JP UTF-8 ja_JP.UTF-8"
   "ja_JP EUC-JP ja_JP.eucJP"
   "en_US UTF-8 en_US.UTF-8"
   "en_US ISO-8859-1 en_US.ISO-8859-1"
+  "hy_AM ARMSCII-8 hy_AM.ARMSCII-8"
 )
 for wanted in "${locales_wanted[@]}"; do
   read -r source charmap name <<<"$wanted"

@@ -306,19 +306,36 @@ TEST(CodePageBinaryTest, SamplesConvertUnderAnyLocale) {
           << locale << " " << sample.dictionary;
     }
   }
-  // A Latin-1 locale: "café" is read and written in ISO-8859-1.
-  const std::string latin1 = "en_US.ISO-8859-1";
-  if (const std::string missing = MissingLocale(latin1); !missing.empty()) {
-    FAIL() << missing;
+  // Locales of other character sets: through ICU (ISO-8859-1), or through the C library's iconv
+  // where ICU has no converter (ARMSCII-8: B2 is U+0531).
+  const struct {
+    std::string locale;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+  } others[] = {
+      {"en_US.ISO-8859-1", {"html-entities"}, "caf\xE9 & co\n", "caf\xE9 &amp; co\n"},
+      {"en_US.ISO-8859-1", {"--to-encoding", "utf-8", "html-entities"}, "caf\xE9", "café"},
+      {"hy_AM.ARMSCII-8", {"html-entities"}, "\xB2 & b\n", "\xB2 &amp; b\n"},
+      {"hy_AM.ARMSCII-8", {"--to-encoding", "utf-8", "html-entities"}, "\xB2", "\u0531"},
+  };
+  for (const auto& other : others) {
+    if (const std::string missing = MissingLocale(other.locale); !missing.empty()) {
+      ADD_FAILURE() << missing;
+      continue;
+    }
+    VornelRun run;
+    run.workingDirectory = VORNEL_SOURCE_DIR;
+    run.locale = other.locale;
+    run.standardInput = other.input;
+    const VornelOutcome outcome = RunVornelBinary(other.arguments, run);
+    EXPECT_EQ(outcome.exitStatus, 0) << other.locale << ": " << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, other.output) << other.locale;
   }
+  // A message names a character in English and the locale's own character set.
   VornelRun run;
   run.workingDirectory = VORNEL_SOURCE_DIR;
-  run.locale = latin1;
-  run.standardInput = "caf\xE9 & co\n";
-  const VornelOutcome cafe = RunVornelBinary({"html-entities"}, run);
-  EXPECT_EQ(cafe.exitStatus, 0) << cafe.standardError;
-  EXPECT_EQ(cafe.standardOutput, "caf\xE9 &amp; co\n");
-  // A message names the character in English and Latin-1.
+  run.locale = "en_US.ISO-8859-1";
   run.standardInput = "caf\xE9\n";
   const VornelOutcome unwritable =
       RunVornelBinary({"--to-encoding", "cp932", "html-entities"}, run);
