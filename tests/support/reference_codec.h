@@ -32,11 +32,11 @@ inline constexpr std::pair<char, char32_t> kWindowsCp932Singles[] = {
 
 // Characters written one way: the other code page's reading of the same JIS X 0208 code.
 inline constexpr std::pair<char32_t, std::string_view> kCp932OneWay[] = {
-    {0x301C, "\x81\x60"}, {0x2016, "\x81\x61"}, {0x2212, "\x81\x7C"}, {0x00A2, "\x81\x91"},
-    {0x00A3, "\x81\x92"}, {0x00AC, "\x81\xCA"}};
+    {0x301C, "\x81\x60"}, {0x2016, "\x81\x61"}, {0x2212, "\x81\x7C"},
+    {0x00A2, "\x81\x91"}, {0x00A3, "\x81\x92"}, {0x00AC, "\x81\xCA"}};
 inline constexpr std::pair<char32_t, std::string_view> kEucJpOneWay[] = {
-    {0xFF5E, "\xA1\xC1"}, {0x2225, "\xA1\xC2"}, {0xFF0D, "\xA1\xDD"}, {0xFFE0, "\xA1\xF1"},
-    {0xFFE1, "\xA1\xF2"}, {0xFFE2, "\xA2\xCC"}};
+    {0xFF5E, "\xA1\xC1"}, {0x2225, "\xA1\xC2"}, {0xFF0D, "\xA1\xDD"},
+    {0xFFE0, "\xA1\xF1"}, {0xFFE1, "\xA1\xF2"}, {0xFFE2, "\xA2\xCC"}};
 
 class ReferenceCodec {
  public:
