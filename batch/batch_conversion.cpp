@@ -37,10 +37,11 @@ constexpr std::size_t kReadStepBytes = std::size_t{1} << 20;
 }  // namespace
 
 void ConvertInPieces(const ReadFn& read, std::size_t sizeHint, const std::string& inputName,
-                     const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output) {
+                     const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output,
+                     platform::SourceEncodingMemory* codes) {
   const platform::TextEncoding& encoding = settings.input;
   const platform::CodePage outputCodePage = settings.output;
-  platform::StreamDecoder decoder(encoding);
+  platform::StreamDecoder decoder(encoding, codes);
   const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
   const bool legacy = encoding.codePage != platform::CodePage::Utf8;
   const bool usualFile = sizeHint != 0 && sizeHint <= kFirstPieceBytes;
@@ -65,7 +66,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint, const std::string
   PiecePipeline pipeline(
       [&](std::string&& text, bool alone) {
         chain.Apply(text, alone);
-        return EncodeForOutput(std::move(text), outputCodePage, inputName);
+        return EncodeForOutput(std::move(text), outputCodePage, inputName, codes);
       },
       [&](std::string&& bytes) { output.Add(std::move(bytes)); }, sizeHint != 0);
   std::string rest;           // what followed the last cut, the start of the next piece
@@ -138,12 +139,13 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint, const std::string
 }
 
 std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
-                            const std::string& inputName) {
+                            const std::string& inputName,
+                            const platform::SourceEncodingMemory* codes) {
   // The converted text is UTF-8 already: handed over, not copied.
   if (codePage == platform::CodePage::Utf8) return std::move(text);
   // Written over the text where the code page allows, so that the text and its bytes are not
   // held at once.
-  if (const auto failure = platform::EncodeCodePageInPlace(text, codePage)) {
+  if (const auto failure = platform::EncodeCodePageInPlace(text, codePage, codes)) {
     const platform::EncodeError error(codePage, failure->character, failure->characterIndex);
     throw ConversionError(ConversionError::Kind::OutputUnencodable, inputName,
                           platform::EncodeErrorReason(error));
@@ -152,13 +154,15 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
 }
 
 void ConvertFile(const std::filesystem::path& file, const StreamSettings& settings,
-                 DictionaryChain& chain, HeldOutput& output) {
+                 DictionaryChain& chain, HeldOutput& output,
+                 platform::SourceEncodingMemory* codes) {
   platform::FileByteReader reader(file);
   const ReadFn read = [&](std::string& bytes, std::size_t count) {
     return reader.ReadInto(bytes, count);
   };
   try {
-    ConvertInPieces(read, reader.SizeHint().value_or(0), file.string(), settings, chain, output);
+    ConvertInPieces(read, reader.SizeHint().value_or(0), file.string(), settings, chain, output,
+                    codes);
   } catch (const ConversionError& error) {
     if (error.kind() != ConversionError::Kind::InputUndecodable) throw;
     throw platform::FileError(file, error.reason());
@@ -166,7 +170,8 @@ void ConvertFile(const std::filesystem::path& file, const StreamSettings& settin
 }
 
 void ConvertStream(std::istream& input, const std::string& inputName,
-                   const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output) {
+                   const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output,
+                   platform::SourceEncodingMemory* codes) {
   const ReadFn read = [&](std::string& bytes, std::size_t count) {
     const std::size_t start = bytes.size();
     GrowForOverwrite(bytes, start + count);
@@ -177,7 +182,7 @@ void ConvertStream(std::istream& input, const std::string& inputName,
   };
   const std::streamsize available = input.rdbuf()->in_avail();
   ConvertInPieces(read, available > 0 ? static_cast<std::size_t>(available) : 0, inputName,
-                  settings, chain, output);
+                  settings, chain, output, codes);
 }
 
 namespace {
@@ -187,15 +192,17 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 void ConvertFileInPlace(const std::filesystem::path& file, const platform::TextEncoding& input,
-                        std::optional<platform::CodePage> outputCodePage, DictionaryChain& chain) {
+                        std::optional<platform::CodePage> outputCodePage, DictionaryChain& chain,
+                        platform::SourceEncodingMemory* codes) {
   platform::TextFileForm form;
   std::string text = platform::ReadTextFile(file, input, form);
   chain.Apply(text);
   const platform::CodePage codePage = outputCodePage.value_or(form.codePage);
   std::string bytes;
   if (form.byteOrderMark && codePage == platform::CodePage::Utf8) bytes = kUtf8ByteOrderMark;
-  bytes += EncodeForOutput(std::move(text), codePage, file.string());
+  bytes += EncodeForOutput(std::move(text), codePage, file.string(), &form.codes);
   platform::WriteFileReplacing(file, bytes);
+  if (codes != nullptr) *codes = std::move(form.codes);
 }
 
 }  // namespace vornel::batch

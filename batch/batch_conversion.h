@@ -19,6 +19,7 @@
 #include "batch/dictionary_chain.h"
 #include "batch/held_output.h"
 #include "platform/code_page.h"
+#include "platform/source_encoding_memory.h"
 
 namespace vornel::batch {
 
@@ -36,11 +37,13 @@ struct StreamSettings {
 // Appends up to count bytes of an input to bytes; returns how many came (0 at its end).
 using ReadFn = std::function<std::size_t(std::string& bytes, std::size_t count)>;
 
-// The converted text (UTF-8) as bytes of the code page, written over the text where it can.
+// The converted text (UTF-8) as bytes of the code page, written over the text where it can;
+// the characters that codes holds (the input's reading) get the codes they were read from.
 // Throws ConversionError (OutputUnencodable) naming inputName and the first character the
 // code page cannot hold.
 std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
-                            const std::string& inputName);
+                            const std::string& inputName,
+                            const platform::SourceEncodingMemory* codes = nullptr);
 
 // Converts one input and hands its encoded bytes to output, in order. When no key holds a
 // line feed the input is read and converted in pieces that end after a line feed, so that
@@ -48,24 +51,31 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
 // it is converted whole. sizeHint: how many bytes the input holds when that is known and its
 // reads never wait (a regular file), else 0. Throws ConversionError (InputUndecodable, naming
 // inputName) when the bytes are not text of the input code page, and whatever read and the
-// encoding throw; the pieces before a failure are handed to output first.
+// encoding throw; the pieces before a failure are handed to output first. codes, when given,
+// receives the codes of characters the input code page has several codes for, and the output
+// keeps them (see platform::SourceEncodingMemory).
 void ConvertInPieces(const ReadFn& read, std::size_t sizeHint, const std::string& inputName,
-                     const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output);
+                     const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output,
+                     platform::SourceEncodingMemory* codes = nullptr);
 
 // ConvertInPieces for a file. Throws platform::FileError when it cannot be read or decoded.
 void ConvertFile(const std::filesystem::path& file, const StreamSettings& settings,
-                 DictionaryChain& chain, HeldOutput& output);
+                 DictionaryChain& chain, HeldOutput& output,
+                 platform::SourceEncodingMemory* codes = nullptr);
 
 // ConvertInPieces for a stream, named inputName in messages. Throws ConversionError
 // (InputUnreadable) when the stream reports a read failure.
 void ConvertStream(std::istream& input, const std::string& inputName,
-                   const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output);
+                   const StreamSettings& settings, DictionaryChain& chain, HeldOutput& output,
+                   platform::SourceEncodingMemory* codes = nullptr);
 
 // Converts a file into itself: read whole, converted, and written back in outputCodePage (or
 // the code page it was read in when unset), with its byte order mark and line breaks as they
-// were, replaced atomically. Throws platform::FileError or ConversionError, leaving the file
-// untouched.
+// were, replaced atomically; written back in its own code page, it keeps the codes of the
+// characters it had in one of several (CP932's duplicates). codes, when given, receives how
+// the file was read. Throws platform::FileError or ConversionError, leaving the file untouched.
 void ConvertFileInPlace(const std::filesystem::path& file, const platform::TextEncoding& input,
-                        std::optional<platform::CodePage> outputCodePage, DictionaryChain& chain);
+                        std::optional<platform::CodePage> outputCodePage, DictionaryChain& chain,
+                        platform::SourceEncodingMemory* codes = nullptr);
 
 }  // namespace vornel::batch

@@ -18,18 +18,21 @@ namespace {
 constexpr std::size_t kHeldOutputBytes = std::size_t{8} << 20;
 
 platform::TextEncoding EncodingOf(const std::optional<platform::CodePage>& specific,
-                                  const std::optional<platform::CodePage>& general) {
+                                  const std::optional<platform::CodePage>& general,
+                                  const platform::TextEncoding& otherwise) {
   if (specific) return platform::TextEncoding::Exactly(*specific);
   if (general) return platform::TextEncoding::Exactly(*general);
-  return platform::TextEncoding::System();
+  return otherwise;
 }
 
 }  // namespace
 
 RunEncodings EncodingsFor(const CommandLineOptions& options) {
   RunEncodings encodings;
-  encodings.dictionary = EncodingOf(options.dictionaryEncoding, options.encoding);
-  encodings.input = EncodingOf(options.fromEncoding, options.encoding);
+  encodings.dictionary = EncodingOf(options.dictionaryEncoding, options.encoding,
+                                    platform::TextEncoding::ForDictionaries());
+  encodings.input =
+      EncodingOf(options.fromEncoding, options.encoding, platform::TextEncoding::System());
   encodings.output = options.toEncoding ? options.toEncoding : options.encoding;
   return encodings;
 }
@@ -120,8 +123,21 @@ std::string ReportText(const batch::DictionaryChain& chain, const CommandLineOpt
   return text;
 }
 
+std::vector<std::string> MixedCodesWarnings(const platform::SourceEncodingMemory& codes,
+                                            platform::CodePage outputCodePage,
+                                            const std::string& inputName) {
+  std::vector<std::string> warnings;
+  if (codes.codePage() != outputCodePage) return warnings;
+  for (const platform::SourceEncodingMemory::MixedCodes& mixed : codes.Mixed()) {
+    warnings.push_back(
+        Text(MessageId::InputWarning, {inputName, platform::MixedCodesWarning(mixed)}));
+  }
+  return warnings;
+}
+
 void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                   const batch::HeldOutput::WriteFn& write, std::string* statistics) {
+                   const batch::HeldOutput::WriteFn& write, std::string* statistics,
+                   const WarningFn& warn) {
   const RunEncodings encodings = EncodingsFor(options);
   const std::unique_ptr<batch::DictionaryChain> chain =
       LoadChain(options, encodings, options.stats);
@@ -137,11 +153,15 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
   batch::HeldOutput output(write, options.outputFile ? 0 : kHeldOutputBytes);
   try {
     for (const std::string& input : inputs) {
+      platform::SourceEncodingMemory codes;
+      const std::string name = input == "-" ? Text(MessageId::StandardInput) : input;
       if (input == "-") {
-        batch::ConvertStream(standardInput, Text(MessageId::StandardInput), settings, *chain,
-                             output);
+        batch::ConvertStream(standardInput, name, settings, *chain, output, &codes);
       } else {
-        batch::ConvertFile(input, settings, *chain, output);
+        batch::ConvertFile(input, settings, *chain, output, &codes);
+      }
+      for (const std::string& warning : MixedCodesWarnings(codes, settings.output, name)) {
+        if (warn) warn(warning);
       }
     }
   } catch (const batch::ConversionError& error) {

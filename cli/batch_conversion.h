@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "batch/batch_conversion.h"
 #include "cli/command_line.h"
 #include "platform/code_page.h"
+#include "platform/source_encoding_memory.h"
 
 namespace vornel::cli {
 
@@ -52,14 +54,25 @@ std::string StatisticsText(const batch::DictionaryChain& chain, const CommandLin
 std::string ReportText(const batch::DictionaryChain& chain, const CommandLineOptions& options,
                        const platform::TextEncoding& dictionaryEncoding);
 
+// Receives a warning about an input (a complete line without the program's name).
+using WarningFn = std::function<void(const std::string& warning)>;
+
+// The warnings for an input whose characters were read from two codes each, when they are
+// written back in that code page: "NAME: warning: ...", one per character.
+std::vector<std::string> MixedCodesWarnings(const platform::SourceEncodingMemory& codes,
+                                            platform::CodePage outputCodePage,
+                                            const std::string& inputName);
+
 // Loads the dictionaries, then reads each input file (standard input when there are none, or
 // for "-"), converts each on its own (see batch::ConvertInPieces) and passes the encoded
 // result to write, in order; the first 8 MiB of output are held back, so that a run failing
 // early writes nothing, and write gets the rest as it comes. Throws platform::FileError when
 // a dictionary or an input cannot be read, RunError when standard input cannot be read or
 // decoded or a converted character cannot be encoded. With --stats or --explain, statistics
-// receives ReportText.
+// receives ReportText. warn receives each warning about an input (a character read from two
+// codes, see MixedCodesWarnings).
 void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                   const batch::HeldOutput::WriteFn& write, std::string* statistics = nullptr);
+                   const batch::HeldOutput::WriteFn& write, std::string* statistics = nullptr,
+                   const WarningFn& warn = nullptr);
 
 }  // namespace vornel::cli

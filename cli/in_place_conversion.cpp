@@ -1,6 +1,8 @@
 #include "cli/in_place_conversion.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "cli/batch_conversion.h"
 #include "platform/file_error.h"
@@ -8,14 +10,22 @@
 namespace vornel::cli {
 
 bool ConvertInPlace(const CommandLineOptions& options, const FileFailureFn& onFailure,
-                    std::string* statistics) {
+                    std::string* statistics, const FileFailureFn& onWarning) {
   const RunEncodings encodings = EncodingsFor(options);
   const std::unique_ptr<batch::DictionaryChain> chain =
       LoadChain(options, encodings, options.stats);
   bool allConverted = true;
   for (const std::string& file : options.inputFiles) {
     try {
-      batch::ConvertFileInPlace(file, encodings.input, encodings.output, *chain);
+      platform::SourceEncodingMemory codes;
+      batch::ConvertFileInPlace(file, encodings.input, encodings.output, *chain, &codes);
+      // Written back in the code page it was read in unless another was asked for.
+      const std::optional<platform::CodePage> written =
+          encodings.output ? encodings.output : codes.codePage();
+      for (const std::string& warning :
+           written ? MixedCodesWarnings(codes, *written, file) : std::vector<std::string>{}) {
+        if (onWarning) onWarning(warning);
+      }
     } catch (const platform::FileError& error) {
       allConverted = false;
       onFailure(error.file().string() + ": " + error.reason());

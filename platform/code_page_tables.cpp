@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/icu_codec.h"
 #include "platform/icu_converter.h"
+#include "platform/japanese_table_rules.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {
@@ -44,11 +47,7 @@ IcuConverter OpenProbe(CodePage codePage, bool skipping) {
 }
 
 PackedBytes Pack(std::string_view bytes, std::size_t sourceLength = 0) {
-  PackedBytes packed = static_cast<PackedBytes>(bytes.size() | (sourceLength << 4)) << 24;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    packed |= static_cast<PackedBytes>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-  }
-  return packed;
+  return PackBytes(bytes, sourceLength);
 }
 
 // The UTF-8 of one BMP character given as UTF-16, read from sourceLength bytes, packed;
@@ -187,17 +186,9 @@ std::unique_ptr<DecodeTable> BuildDecodeTable(CodePage codePage) {
   }
   if (!ProbeRows(skipping.get(), prefixes, tripleRows, buffers)) return nullptr;
 
-  if (codePage == CodePage::EucJp) {
-    for (const std::string_view oneWay : kEucJpOneWaySequences) {
-      const auto at = [&](std::size_t i) { return static_cast<unsigned char>(oneWay[i]); };
-      const PackedBytes* row = nullptr;
-      if (oneWay.size() == 2) row = table->pairs[at(0)];
-      if (oneWay.size() == 3 && table->triples[at(0)]) row = table->triples[at(0)][at(1)];
-      for (std::array<PackedBytes, 256>& stored : table->rows) {
-        if (stored.data() == row) stored[at(oneWay.size() - 1)] = 0;
-      }
-    }
-  }
+  if (codePage == CodePage::Cp932) AddWindowsSingleBytes(*table);
+  if (codePage == CodePage::EucJp) ReadAsTheCLibrary(*table);
+  MarkSeveralCodes(*table);
   for (std::size_t byte = 0; byte < 256; ++byte) {
     table->sourceLength[byte] = table->triples[byte] ? 3 : table->pairs[byte] ? 2 : 1;
   }
@@ -213,23 +204,10 @@ std::unique_ptr<DecodeTable> BuildDecodeTable(CodePage codePage) {
   return table;
 }
 
-// The code point of a character's packed UTF-8.
-char32_t CodePointOf(PackedBytes utf8) {
-  const auto byte = [&](std::size_t i) { return char32_t((utf8 >> (8 * i)) & 0xFF); };
-  switch (PackedLength(utf8)) {
-    case 1:
-      return byte(0);
-    case 2:
-      return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    default:
-      return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-  }
-}
-
-std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
-  const DecodeTable* decoding = DecodeTable::For(codePage);
+// CP932's table as ICU's strict converter writes each character that some sequence reads as.
+std::unique_ptr<EncodeTable> WriteThroughIcu(CodePage codePage, const DecodeTable& decoding) {
   const IcuConverter converter = OpenProbe(codePage, true);
-  if (!decoding || !converter) return nullptr;
+  if (!converter) return nullptr;
   // The characters that can be written: those that some sequence reads as, and the private
   // use characters, which ICU writes by their fallback mappings even without fallbacks. The
   // others are not tried: ICU takes far longer over a character it cannot write.
@@ -239,16 +217,14 @@ std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
       if (row[i] != 0) candidate[CodePointOf(row[i])] = true;
     }
   };
-  addRow(decoding->single.data());
+  addRow(decoding.single.data());
   for (std::size_t lead = 0; lead < 256; ++lead) {
-    addRow(decoding->pairs[lead]);
-    for (std::size_t second = 0; decoding->triples[lead] && second < 256; ++second) {
-      addRow(decoding->triples[lead][second]);
+    addRow(decoding.pairs[lead]);
+    for (std::size_t second = 0; decoding.triples[lead] && second < 256; ++second) {
+      addRow(decoding.triples[lead][second]);
     }
   }
   for (char32_t code = 0xE000; code <= 0xF8FF; ++code) candidate[code] = true;
-  // The one-way EUC-JP sequences' characters are left out of the reading, not the writing.
-  for (const char32_t code : {U'\u00A2', U'\u00A3', U'\u00A6', U'\u00AC'}) candidate[code] = true;
 
   auto table = std::make_unique<EncodeTable>();
   // In pieces through small buffers used again for each, so that little memory is touched.
@@ -282,6 +258,17 @@ std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
       start = end;
     }
   }
+  AddWindowsSingleBytes(*table);
+  return table;
+}
+
+std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
+  const DecodeTable* decoding = DecodeTable::For(codePage);
+  if (!decoding) return nullptr;
+  std::unique_ptr<EncodeTable> table =
+      codePage == CodePage::EucJp ? InverseOf(*decoding) : WriteThroughIcu(codePage, *decoding);
+  if (!table) return nullptr;
+  AddOtherCodePagesReadings(codePage, *table);
   static constexpr std::array<PackedBytes, 256> kNoCharacters{};
   for (const PackedBytes*& row : table->blocks) {
     if (!row) row = kNoCharacters.data();
@@ -295,6 +282,40 @@ std::unique_ptr<EncodeTable> BuildEncodeTable(CodePage codePage) {
 }
 
 }  // namespace
+
+PackedBytes PackBytes(std::string_view bytes, std::size_t sourceLength) {
+  PackedBytes packed = static_cast<PackedBytes>(bytes.size() | (sourceLength << 4)) << 24;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    packed |= static_cast<PackedBytes>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  }
+  return packed;
+}
+
+char32_t CodePointOf(PackedBytes utf8) {
+  const auto byte = [&](std::size_t i) { return char32_t((utf8 >> (8 * i)) & 0xFF); };
+  switch (PackedLength(utf8)) {
+    case 1:
+      return byte(0);
+    case 2:
+      return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    default:
+      return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+  }
+}
+
+void EncodeTable::Set(char32_t code, PackedBytes bytes) {
+  const PackedBytes* block = blocks[code >> 8];
+  for (std::array<PackedBytes, 256>& own : storage) {
+    if (own.data() == block) {
+      own[code & 0xFF] = bytes;
+      return;
+    }
+  }
+  std::array<PackedBytes, 256>& copy = storage.emplace_back();
+  if (block != nullptr) std::copy_n(block, 256, copy.begin());
+  copy[code & 0xFF] = bytes;
+  blocks[code >> 8] = copy.data();
+}
 
 void AsciiExceptions::Add(unsigned char byte) {
   if (count == kMaxExceptions) {

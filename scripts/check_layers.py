@@ -34,8 +34,10 @@ LAYERS = {
     # The benchmarks measure everything, the windows included.
     "bench": ["common", "platform", "replacement", "background", "converter/engine",
               "browser/engine", "desktop", "converter/window", "browser/window", "batch", "cli"],
+    # Helpers of the tests, some shared with the fuzz targets (the reference codecs).
+    "tests/support": ["common", "platform"],
     "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "batch",
-             "cli"],
+             "cli", "tests/support"],
 }
 
 # Folders whose every source and library stays free of Qt. The windows' folders hold Qt code,
