@@ -21,7 +21,8 @@ using browser::PageDocument;
 class PartialWriteTest : public ::testing::Test, public NavFixture {
  protected:
   void SetUp() override {
-    writeDictionary("animals.dic", "cat dog\r\nlead LEAD\r\n");
+    // The last pair changes an attribute: markup, not text.
+    writeDictionary("animals.dic", "cat dog\r\nlead LEAD\r\na>b x>y\r\n");
     // Its value opens two elements where the key closed one: that run parses differently on
     // its own than among the others.
     writeDictionary("unbalancing.dic", "cat</p> dog<i>\r\n");
@@ -70,9 +71,11 @@ TEST_F(PartialWriteTest, OnlyTheChangedRunsAreWrittenAndTheBodyEndsAsAWholeWrite
   EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
   EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
       << BodiesOf(page()).value(0).toStdString();
-  // The two changed paragraphs are new; every other element, and what the user typed, stayed.
+  // Only the paragraph whose attribute changed is new; the one whose text changed kept its
+  // element, and every other element, and what the user typed, stayed.
   EXPECT_EQ(elements(), count);
-  EXPECT_EQ(keptElements(), count - 2);
+  EXPECT_EQ(keptElements(), count - 1);
+  EXPECT_EQ(RunScript(page(), "document.querySelector('p[title]').title").toString(), "x>y");
   EXPECT_EQ(RunScript(page(), "document.querySelector('textarea').value").toString(), "typed");
   EXPECT_EQ(RunScript(page(), "document.body.firstChild.data").toString(), "LEAD text");
   EXPECT_EQ(RunScript(page(), "window.ran").toInt(), 1);
@@ -102,9 +105,10 @@ TEST_F(PartialWriteTest, RunsDeepInsideElementsAreParsedAsTheirParentsContentIs)
   EXPECT_EQ(RunScript(page(), "window.constructed").toInt(), 1);
   EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
       << BodiesOf(page()).value(0).toStdString();
-  // Only the two paragraphs, the cell, the item and the drawing's text are new.
+  // Only text changed: the paragraphs, the cell, the item and the drawing's text keep their
+  // elements, with their text nodes' data changed in place.
   EXPECT_EQ(RunScript(page(), "document.body.querySelectorAll('*').length").toInt(), count);
-  EXPECT_EQ(RunScript(page(), countKept).toInt(), count - 5);
+  EXPECT_EQ(RunScript(page(), countKept).toInt(), count);
   EXPECT_EQ(RunScript(page(), "document.querySelector('svg text').namespaceURI").toString(),
             "http://www.w3.org/2000/svg");
 }
@@ -158,7 +162,7 @@ TEST_F(PartialWriteTest, RunsAreFoundAgainInABodyThePageChangedBeforeTheWrite) {
   EXPECT_FALSE(second.failure.has_value());
   EXPECT_TRUE(second.changed.empty());
   EXPECT_TRUE(BodyIsTheWholeWriteOf(first.changed[0].html, pairs));
-  EXPECT_EQ(keptElements(), count - 2);
+  EXPECT_EQ(keptElements(), count);
   EXPECT_EQ(RunScript(page(), "document.body.firstChild.textContent").toString(), "new dog");
 }
 
