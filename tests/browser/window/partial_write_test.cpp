@@ -166,5 +166,50 @@ TEST_F(PartialWriteTest, RunsAreFoundAgainInABodyThePageChangedBeforeTheWrite) {
   EXPECT_EQ(RunScript(page(), "document.body.firstChild.textContent").toString(), "new dog");
 }
 
+TEST_F(PartialWriteTest, RunsThePageTouchedAreConvertedAgainOnTheirOwnAndTheRestIsWritten) {
+  ASSERT_TRUE(setHtml("<body>" + Filler() + "<p id=\"a\">cat</p>" + Filler() +
+                      "<p id=\"b\">cat</p><p id=\"c\">x</p>" + Filler() + "</body>"));
+  browser::Pairs pairs;
+  pairs.Keys = {u"cat"};
+  pairs.Values = {u"dog"};
+  pairs.Count = 1;
+  browser::WebPageDocument document(page());
+  std::optional<PageDocument::GatheredBodies> gathered;
+  document.GatherBodies([&](PageDocument::GatheredBodies bodies) { gathered = bodies; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gathered.has_value(); }, kWaitMs));
+  ASSERT_EQ(gathered->bodies.size(), 1u);
+  const auto write = [&](std::size_t index, std::u16string html) {
+    browser::ApplyPairs(html, pairs);
+    std::optional<PageDocument::Written> answer;
+    document.WriteBodies({{index, std::move(html)}},
+                         [&](PageDocument::Written written) { answer = std::move(written); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    return answer.value_or(PageDocument::Written{});
+  };
+
+  // The page changes the first paragraph's text, and the attribute of one the pairs leave.
+  RunScript(page(),
+            "document.getElementById('a').firstChild.data = 'cat and cat';"
+            "document.getElementById('c').title = 'set'; true");
+  markElements();
+  const int count = elements();
+  const PageDocument::Written first = write(0, gathered->bodies[0]);
+  ASSERT_FALSE(first.failure.has_value());
+  // The run the page touched comes back under an index of its own; the other was written.
+  ASSERT_EQ(first.changed.size(), 1u);
+  EXPECT_GE(first.changed[0].index, 1u);
+  EXPECT_EQ(first.changed[0].html, u"<p id=\"a\">cat and cat</p>");
+  EXPECT_EQ(RunScript(page(), "document.getElementById('b').textContent").toString(), "dog");
+
+  const PageDocument::Written second = write(first.changed[0].index, first.changed[0].html);
+  EXPECT_FALSE(second.failure.has_value());
+  EXPECT_TRUE(second.changed.empty());
+  EXPECT_EQ(RunScript(page(), "document.getElementById('a').textContent").toString(),
+            "dog and dog");
+  EXPECT_EQ(RunScript(page(), "document.getElementById('c').title").toString(), "set");
+  EXPECT_EQ(keptElements(), count);
+  EXPECT_FALSE(RunScript(page(), "document.body.innerHTML.includes('cat')").toBool());
+}
+
 }  // namespace
 }  // namespace vornel::test_support
