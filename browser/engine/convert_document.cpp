@@ -122,21 +122,21 @@ class Conversion : public std::enable_shared_from_this<Conversion> {
   }
 
   void Write(std::vector<BodyWrite> writes, int triesLeft) {
-    document_.WriteBodies(std::move(writes), [self = shared_from_this(),
-                                              triesLeft](PageDocument::Written written) {
-      self->framesReloading_ += written.framesReloading;
-      if (written.failure) {
-        self->Finish(std::move(written.failure));
-      } else if (written.changed.empty()) {
-        self->RoundDone(false);
-      } else if (triesLeft == 0) {
-        self->Release(ConvertFailure{"変換の間にページが書き換え続けたため、" +
-                                     KeptChanging(written.changed, self->bodyCount_) +
-                                     "は変換せず、ページが書き換えたままにしました。"});
-      } else {
-        self->Convert(std::move(written.changed), triesLeft - 1);
-      }
-    });
+    document_.WriteBodies(
+        std::move(writes), [self = shared_from_this(), triesLeft](PageDocument::Written written) {
+          self->framesReloading_ += written.framesReloading;
+          if (written.failure) {
+            self->Finish(std::move(written.failure));
+          } else if (written.changed.empty()) {
+            self->RoundDone(false);
+          } else if (triesLeft == 0) {
+            self->Release(ConvertFailure{"変換の間にページが書き換え続けたため、" +
+                                         KeptChanging(written.changed, self->bodyCount_) +
+                                         "は変換せず、ページが書き換えたままにしました。"});
+          } else {
+            self->Convert(std::move(written.changed), triesLeft - 1);
+          }
+        });
   }
 
   // Everything read so far is written (or needed no write): on to the documents of frames the

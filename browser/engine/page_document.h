@@ -77,13 +77,15 @@ class PageDocument {
   // Reads the body HTML of every document to convert, stopping at the first failure.
   virtual void GatherBodies(GatherDone done) = 0;
 
-  // Writes each body of writes (indexes rising, each below the count the last GatherBodies
-  // read) into its document, in order, but only while that body still holds the HTML last
-  // read; one the page has changed is reported instead. Stops at the first document that is
-  // gone (its frame navigated elsewhere or was removed, the page was replaced, its body was
-  // replaced) or whose write fails: the bodies before it stay written, it and those after it
-  // are neither written nor reported. Nothing is ever written into a document that took a
-  // gathered one's place.
+  // Writes each body of writes (indexes rising, each one given by the last GatherBodies, by
+  // GatherReloadedFrames or by an answer's changed since) into its document, in order, but only
+  // where that body still holds the HTML last read; what the page has changed is reported
+  // instead (see Written). Stops at the first document that is gone (its frame navigated
+  // elsewhere or was removed, the page was replaced, its body was replaced) or whose write
+  // fails: the bodies before it stay written, it and those after it are neither written nor
+  // reported. Nothing is ever written into a document that took a gathered one's place; the
+  // document of a frame element that an earlier write made anew is passed over (it is read
+  // again by GatherReloadedFrames), and so is a run of nodes the page has taken away.
   //
   // When the answer reports no change, the page forgets what the last GatherBodies kept:
   // a Convert that has nothing (more) to write calls this with no writes at its end.

@@ -160,7 +160,6 @@ class Planner {
   bool withinBounds_ = true;
 };
 
-
 // A serialisation cut into its texts and its markup, alternating, a text first and last (either
 // may be empty): texts[k] comes before markup[k].
 struct Tokens {
@@ -236,8 +235,8 @@ bool SerialisesAsItself(std::u16string_view text, std::u16string_view rawIn) {
     if (text[i] == u'>' || text[i] == u'\u00A0') return false;
     if (text[i] == u'&') {
       const std::u16string_view rest = text.substr(i);
-      if (!rest.starts_with(u"&amp;") && !rest.starts_with(u"&lt;") &&
-          !rest.starts_with(u"&gt;") && !rest.starts_with(u"&nbsp;")) {
+      if (!rest.starts_with(u"&amp;") && !rest.starts_with(u"&lt;") && !rest.starts_with(u"&gt;") &&
+          !rest.starts_with(u"&nbsp;")) {
         return false;
       }
     }

@@ -224,8 +224,7 @@ void WebPageDocument::AppendBodyHtml(std::u16string& script, const BodyWrite& wr
     AppendScriptStringExpression(script, edit.html);
     script += u',';
     const std::optional<std::vector<TextEdit>> texts = PlanTextEdits(
-        std::u16string_view(read).substr(edit.readStart, edit.readEnd - edit.readStart),
-        edit.html);
+        std::u16string_view(read).substr(edit.readStart, edit.readEnd - edit.readStart), edit.html);
     if (texts) {
       AppendTextEdits(script, *texts, edit.readStart, edit.html);
     } else {
@@ -297,7 +296,8 @@ void WebPageDocument::askReloaded(qint64 giveUpAt, GatherDone done) {
   const bool giveUp = QDateTime::currentMSecsSinceEpoch() >= giveUpAt;
   std::u16string script = ScriptStart(u"reloaded");
   script += giveUp ? u", true)" : u", false)";
-  runDomScript(std::move(script), [this, token = gatherToken_, giveUpAt, alive = std::weak_ptr(alive_),
+  runDomScript(std::move(script), [this, token = gatherToken_, giveUpAt,
+                                   alive = std::weak_ptr(alive_),
                                    done = std::move(done)](const QVariant& result) mutable {
     if (result.toMap().value(QStringLiteral("waiting")).toBool()) {
       // The frames are still loading: asked again a little later.
@@ -311,8 +311,8 @@ void WebPageDocument::askReloaded(qint64 giveUpAt, GatherDone done) {
     gathered.failure = FailureOf(result);
     gathered.left = LeftOf(result);
     const QVariantMap map = result.toMap();
-    gathered.first = static_cast<std::size_t>(
-        std::max(0LL, map.value(QStringLiteral("first")).toLongLong()));
+    gathered.first =
+        static_cast<std::size_t>(std::max(0LL, map.value(QStringLiteral("first")).toLongLong()));
     for (const QVariant& body : map.value(QStringLiteral("bodies")).toList()) {
       std::optional<std::u16string> html = HtmlOf(body);
       if (!html) {

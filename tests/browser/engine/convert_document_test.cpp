@@ -137,10 +137,10 @@ TEST(ConvertDocument, ConvertsItsOwnBodyThenItsFramesToAnyDepth) {
 
 TEST(ConvertDocument, LeavesFramesOutOfReachOrWithoutBodyAndConvertsTheRest) {
   const auto unreachable = [](Node& n) { n.reachable = false; };
-  MemoryDocument document(With(
-      Frames({With(Body(u"a"), unreachable), Body(u"a"), Frames({Node{}, Body(u"b")}),
-              With(Frames({Body(u"a")}), unreachable)}),
-      [](Node& n) { n.body = u"a"; }));
+  MemoryDocument document(
+      With(Frames({With(Body(u"a"), unreachable), Body(u"a"), Frames({Node{}, Body(u"b")}),
+                   With(Frames({Body(u"a")}), unreachable)}),
+           [](Node& n) { n.body = u"a"; }));
   const Outcome outcome = Convert(document, kPairs);
   ASSERT_TRUE(outcome.answered);
   EXPECT_FALSE(outcome.failure);

@@ -10,7 +10,8 @@ namespace {
 // Adds the documents to convert from node on, depth-first, its own body before its frames';
 // a document out of reach, or without body or frames, is left. False at the first failure.
 bool Collect(MemoryDocument::Node& node, const std::string& address,
-             std::vector<MemoryDocument::Node*>& documents, PageDocument::GatheredBodies& gathered) {
+             std::vector<MemoryDocument::Node*>& documents,
+             PageDocument::GatheredBodies& gathered) {
   if (!node.reachable) {
     gathered.left.push_back({address, "別のオリジンの文書なので、読み書きできません。"});
     return true;

@@ -110,15 +110,14 @@ TEST_F(ConvertTest, EachDocumentConvertsItsOwnBodyThenItsFramesLeavingWhatItCann
   home.serve("/inline.html", "<p>cat top</p><iframe src=\"/mid.html\"></iframe>");
   home.serve("/mid.html", "<p>bird mid</p><iframe src=\"/leaf.html\"></iframe>");
   home.serve("/leaf.html", "cat leaf");
-  home.serve("/mixed.html", QString("<p>cat</p><iframe src=\"%1\"></iframe><iframe "
-                                    "src=\"/leaf.html\"></iframe><iframe src=\"%2\"></iframe>")
-                                .arg(elsewhere.url("/a.html").toString(),
-                                     elsewhere.url("/b.html").toString()));
+  home.serve("/mixed.html",
+             QString("<p>cat</p><iframe src=\"%1\"></iframe><iframe "
+                     "src=\"/leaf.html\"></iframe><iframe src=\"%2\"></iframe>")
+                 .arg(elsewhere.url("/a.html").toString(), elsewhere.url("/b.html").toString()));
   elsewhere.serve("/a.html", "cat a");
   elsewhere.serve("/b.html", "cat b");
   home.serve("/sandboxed.html", "<p>cat</p><iframe sandbox=\"\" src=\"/leaf.html\"></iframe>");
-  home.serve("/svg.html",
-             "<p>cat</p><object type=\"image/svg+xml\" data=\"/pic.svg\"></object>");
+  home.serve("/svg.html", "<p>cat</p><object type=\"image/svg+xml\" data=\"/pic.svg\"></object>");
   home.serve("/pic.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>cat</text></svg>");
   home.serve("/retag.html", "<p>cat</p><iframe src=\"/one.html\"></iframe>");
   home.serve("/one.html", "one cat");
@@ -134,34 +133,39 @@ TEST_F(ConvertTest, EachDocumentConvertsItsOwnBodyThenItsFramesLeavingWhatItCann
       {"/inline.html",
        {"<p>dog top</p><iframe src=\"/mid.html\"></iframe>",
         "<p>fish mid</p><iframe src=\"/leaf.html\"></iframe>", "dog leaf"},
-       0, ""},
+       0,
+       ""},
       {"/mixed.html",
        {QString("<p>dog</p><iframe src=\"%1\"></iframe><iframe src=\"/leaf.html\"></iframe>"
                 "<iframe src=\"%2\"></iframe>")
             .arg(elsewhere.url("/a.html").toString(), elsewhere.url("/b.html").toString()),
         "<unreachable>", "dog leaf", "<unreachable>"},
-       2, "別のオリジン"},
+       2,
+       "別のオリジン"},
       {"/sandboxed.html",
        {"<p>dog</p><iframe sandbox=\"\" src=\"/leaf.html\"></iframe>", "<unreachable>"},
-       1, "サンドボックス"},
+       1,
+       "サンドボックス"},
       {"/svg.html",
        {"<p>dog</p><object type=\"image/svg+xml\" data=\"/pic.svg\"></object>", "<no body>"},
-       1, "本文 (body) のない"},
+       1,
+       "本文 (body) のない"},
       // The pair changes the frame's start tag: the frame is made anew, loads its new
       // document, and that is converted in turn.
       {"/retag.html", {"<p>dog</p><iframe src=\"/two.html\"></iframe>", "two dog"}, 0, ""},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(load(home.url(c.page))) << c.page;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return BodiesOf(page()).size() == c.converted.size(); }, kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return BodiesOf(page()).size() == c.converted.size(); }, kWaitMs))
         << c.page;
     const QString status = convertWith("frames.dic");
     EXPECT_EQ(BodiesOf(page()), c.converted) << c.page;
     if (c.left == 0) {
       EXPECT_EQ(status, ConvertedStatus()) << c.page << " " << lbStatus()->toolTip().toStdString();
     } else {
-      EXPECT_EQ(status, ConvertedStatus() + QString("（%1 個のフレームは変換していません）").arg(c.left))
+      EXPECT_EQ(status,
+                ConvertedStatus() + QString("（%1 個のフレームは変換していません）").arg(c.left))
           << c.page;
       EXPECT_TRUE(lbStatus()->toolTip().contains(QString::fromUtf8(c.reason)))
           << c.page << " " << lbStatus()->toolTip().toStdString();

@@ -39,16 +39,18 @@ TEST_F(RealPagesTest, ALongPageWhoseClockTicksConvertsAndKeepsTheClock) {
   RunScript(page(), "clearInterval(window.timer); true");
   // The clock kept ticking through the Convert, and shows the page's last tick.
   EXPECT_GT(RunScript(page(), "window.ticks").toInt(), ticksBefore);
-  EXPECT_TRUE(RunScript(page(), "const c = document.getElementById('clock');"
-                                "c.kept === true && c.textContent === String(window.ticks)")
+  EXPECT_TRUE(RunScript(page(),
+                        "const c = document.getElementById('clock');"
+                        "c.kept === true && c.textContent === String(window.ticks)")
                   .toBool());
   EXPECT_EQ(RunScript(page(), "document.getElementById('line').firstChild.data").toString(),
             "dog time: ");
   EXPECT_FALSE(RunScript(page(), "document.body.innerHTML.includes('cat')").toBool());
   EXPECT_EQ(RunScript(page(), "document.querySelectorAll('p.row').length").toInt(),
-            RunScript(page(), "document.querySelectorAll('p.row:last-of-type').length + "
-                              "Number(document.querySelector('p.row:last-of-type')"
-                              ".textContent.split(' ')[1])")
+            RunScript(page(),
+                      "document.querySelectorAll('p.row:last-of-type').length + "
+                      "Number(document.querySelector('p.row:last-of-type')"
+                      ".textContent.split(' ')[1])")
                 .toInt());
 }
 
@@ -97,12 +99,14 @@ TEST_F(RealPagesTest, ACommonWordDictionaryKeepsTheElementsItDoesNotChangeWithTh
   EXPECT_EQ(BodiesOf(page()).value(0),
             ConvertedByTheCommandLine(folder.path() / "dic" / "common.dic", read, folder.path()));
   // Only the link, the two code elements and the three spans of the first are new.
-  EXPECT_EQ(RunScript(page(), "Array.from(document.body.querySelectorAll('*'))"
-                              ".filter(e => e.kept).length")
+  EXPECT_EQ(RunScript(page(),
+                      "Array.from(document.body.querySelectorAll('*'))"
+                      ".filter(e => e.kept).length")
                 .toInt(),
             elements - 6)
-      << RunScript(page(), "Array.from(document.body.querySelectorAll('*')).filter(e => !e.kept)"
-                           ".map(e => e.outerHTML.slice(0, 60)).join(' | ')")
+      << RunScript(page(),
+                   "Array.from(document.body.querySelectorAll('*')).filter(e => !e.kept)"
+                   ".map(e => e.outerHTML.slice(0, 60)).join(' | ')")
              .toString()
              .toStdString();
   EXPECT_EQ(RunScript(page(), "window.constructed").toInt(), 1);
