@@ -553,6 +553,7 @@
   function writeBody(index, target, html, changed, saved) {
     const records = takeChanges(target);
     if (records.length > 0) {
+      const framesBefore = typeof html === "string" ? [] : frameElementsIn(target);
       const runTargets = typeof html === "string" ? null :
         writeUntouchedRuns(target, html, records, saved);
       if (runTargets) {
@@ -560,7 +561,7 @@
         for (const runTarget of runTargets) {
           changed.push(runTarget.index, transferable(runTarget.html));
         }
-        return 0;
+        return followRecreatedFrames(target, framesBefore, saved);
       }
       target.html = target.body.innerHTML;
       changed.push(index, transferable(target.html));
