@@ -187,9 +187,7 @@ void WebPageDocument::AppendBodyHtml(std::u16string& script, const BodyWrite& wr
       AppendScriptStringExpression(script, write.html);
       return;
     }
-    script += u"{html:";
-    AppendScriptStringExpression(script, write.html);
-    script += u",texts:";
+    script += u"{texts:";
     AppendTextEdits(script, *texts, 0, write.html);
     script += u'}';
     return;
@@ -221,14 +219,15 @@ void WebPageDocument::AppendBodyHtml(std::u16string& script, const BodyWrite& wr
       AppendNumber(script, static_cast<long long>(number));
       script += u',';
     }
-    AppendScriptStringExpression(script, edit.html);
-    script += u',';
+    // A run that changed only text goes as its texts: the page makes its HTML from them.
     const std::optional<std::vector<TextEdit>> texts = PlanTextEdits(
         std::u16string_view(read).substr(edit.readStart, edit.readEnd - edit.readStart), edit.html);
     if (texts) {
+      script += u"\"\",";
       AppendTextEdits(script, *texts, edit.readStart, edit.html);
     } else {
-      script += u'0';
+      AppendScriptStringExpression(script, edit.html);
+      script += u",0";
     }
   }
   script += u"]}";

@@ -20,11 +20,12 @@
 // its first node for 0, before element child k - 1 up to the element count, its end after
 // that); readStart and readEnd are their offsets in the HTML read. texts is 0, or, for a run
 // whose markup stayed as it was, [segment, readStart, readEnd, text, ...]: the run's segment-th
-// non-empty text node, read[readStart, readEnd) as read, becomes text (as serialised).
+// non-empty text node, read[readStart, readEnd) as read, becomes text (as serialised); its
+// html is then "", as the HTML read and the texts make it.
 //
 // A body the page changed since it was read keeps the page's change: the runs the page left
 // alone are written, and each run it touched comes back in "changed" under a new index, with
-// its HTML now, to be converted and written on its own ({html, texts} or the html).
+// its HTML now, to be converted and written on its own ({texts} or the html).
 //
 // A write that makes frame elements anew (a pair changed their tag) lets them load again:
 // "reloading" counts them, and "reloaded" gathers their new documents once they have loaded
@@ -295,6 +296,17 @@
     return { nodes: nodes, roundTrips: roundTrips };
   }
 
+  // The HTML of a run that changed only text, from the HTML read and the texts.
+  function textRunHtml(read, start, end, texts) {
+    let html = "";
+    let at = start;
+    for (let t = 0; t < texts.length; t += 4) {
+      html += read.slice(at, texts[t + 1]) + texts[t + 3];
+      at = texts[t + 2];
+    }
+    return html + read.slice(at, end);
+  }
+
   // Finds every run of a body's write: its parent, its first node and the node after it.
   // Every parent and every place is found before the first change: an elements' collection
   // walks on from where it last stopped, which a change would make it forget.
@@ -331,7 +343,8 @@
         parent: parent,
         first: place(parent, elementCount, edits[e + 1]),
         end: place(parent, elementCount, edits[e + 2]),
-        html: edits[e + 5],
+        html: edits[e + 6] ?
+          textRunHtml(target.html, edits[e + 3], edits[e + 4], edits[e + 6]) : edits[e + 5],
         texts: edits[e + 6]
       });
     }
@@ -368,7 +381,8 @@
     let converted = "";
     let at = 0;
     for (let e = 0; e < edits.length; e += 7) {
-      converted += read.slice(at, edits[e + 3]) + edits[e + 5];
+      converted += read.slice(at, edits[e + 3]) + (edits[e + 6] ?
+        textRunHtml(read, edits[e + 3], edits[e + 4], edits[e + 6]) : edits[e + 5]);
       at = edits[e + 4];
     }
     return converted + read.slice(at);
@@ -530,7 +544,8 @@
       changed.push(index, transferable(runTarget.html));
       return;
     }
-    const whole = typeof html === "string" ? html : html.html;
+    const whole = typeof html === "string" ? html :
+      textRunHtml(runTarget.html, 0, runTarget.html.length, html.texts);
     const changes = typeof html === "string" ? null : planTexts(nodes, html.texts, runTarget.html);
     if (changes) {
       for (let c = 0; c < changes.length; c += 2) {
