@@ -364,6 +364,10 @@ std::optional<std::vector<TextEdit>> PlanTextEdits(std::u16string_view read,
   const std::optional<Tokens> before = Tokenize(read);
   const std::optional<Tokens> after = before ? Tokenize(converted) : std::nullopt;
   if (!after || before->markup != after->markup) return std::nullopt;
+  // A template's content is no child of it: the page would not find its texts among the nodes.
+  for (const std::u16string_view tag : before->markup) {
+    if (tag.starts_with(u"<template>") || tag.starts_with(u"<template ")) return std::nullopt;
+  }
   std::vector<TextEdit> edits;
   std::size_t segment = 0;
   for (std::size_t k = 0; k < before->texts.size(); ++k) {

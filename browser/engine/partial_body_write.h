@@ -88,7 +88,8 @@ struct TextEdit {
 // the texts; nothing otherwise, or when the texts are equal. Offsets are into read and converted.
 // A text of converted must stay a text as the serialiser writes it, so that setting a node's
 // data to it gives back converted exactly: outside raw text it holds no ">" and no U+00A0, and
-// "&" only as "&amp;", "&lt;", "&gt;" or "&nbsp;"; otherwise nothing.
+// "&" only as "&amp;", "&lt;", "&gt;" or "&nbsp;"; otherwise nothing, and nothing for HTML
+// holding a template (whose content is no child of it).
 // Example: read "<p>cat</p> x", converted "<p>dog</p> x" gives {0, 3, 6, 3, 6}.
 std::optional<std::vector<TextEdit>> PlanTextEdits(std::u16string_view read,
                                                    std::u16string_view converted);

@@ -220,6 +220,8 @@ TEST(PlanTextEditsTest, GivesTheChangedTextsWhenTheMarkupStayedOrNothing) {
       {"<p>cat</p>", "<p>&copy;</p>", std::nullopt},
       {"<p>cat</p>", "<p>a\u00a0b</p>", std::nullopt},
       {"<script>cat</script>", "<script>\"</SCRIPT \"</script>", std::nullopt},
+      // A template's texts are not among the nodes the page walks.
+      {"<template>cat</template>", "<template>dog</template>", std::nullopt},
       // Nothing changed.
       {"<p>cat</p>", "<p>cat</p>", std::nullopt},
   };
