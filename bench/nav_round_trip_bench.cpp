@@ -17,6 +17,10 @@
 //                          whole body is written)
 //   nested_convert_ms      click to 変換完了 with the dictionary, the paragraphs inside two
 //                          wrapper elements
+//   common_word_ms         click to 変換完了 with a dictionary of common words (particles),
+//                          which change the text of nearly every paragraph and no markup: the
+//                          text nodes' data is changed in place; with how many paragraphs kept
+//   common_word_ratio      common_word_ms / in_page_round_trip_ms
 //   ratio                  convert_ms / in_page_round_trip_ms
 // Exits 1 when a Convert fails or the converted page is not what the engine gives.
 #include <QAction>
@@ -140,6 +144,10 @@ int main(int argc, char** argv) {
   write(folder / "dic" / "b-unchanged.dic", "\xE2\x98\x83\xE2\x98\x83\tx\r\n");
   write(folder / "dic" / "c-empty.dic", "# nothing\r\n");
   write(folder / "dic" / "d-every.dic", "</p>\t\xE3\x80\x82</p>\r\n");
+  // の ノ, に ニ, は ハ, を ヲ
+  write(folder / "dic" / "e-common.dic",
+        "\xE3\x81\xAE\t\xE3\x83\x8E\r\n\xE3\x81\xAB\t\xE3\x83\x8B\r\n"
+        "\xE3\x81\xAF\t\xE3\x83\x8F\r\n\xE3\x82\x92\t\xE3\x83\xB2\r\n");
   const std::string head = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>";
   write(folder / "page.html", head + body + "</body></html>");
   // The same paragraphs inside the wrappers most pages keep their text in.
@@ -201,12 +209,14 @@ int main(int argc, char** argv) {
   const std::u16string original =
       RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String();
   std::vector<double> serialize, roundTrip, roundTripAnswered, gather, writeBack, convertMs,
-      unchangedMs, emptyMs, everyMs, nestedMs;
+      unchangedMs, emptyMs, everyMs, nestedMs, commonMs;
   bool ok = true;
   double engineMs = 0;
   double planMs = 0;
   long long runCount = 0;
   int nestedKept = 0;
+  int commonKept = 0;
+  int paragraphs = 0;
   for (int run = 0; run < runs && ok; ++run) {
     serialize.push_back(inPage("const html = document.body.innerHTML"));
     roundTrip.push_back(inPage("document.body.innerHTML = document.body.innerHTML"));
@@ -304,6 +314,28 @@ int main(int argc, char** argv) {
       }
     }
     load();
+    if (run == 0) {
+      RunScript(page, QStringLiteral("for (const p of document.querySelectorAll('p')) p.kept = "
+                                     "true; true"));
+    }
+    const auto common = timeConvert(4);
+    ok = ok && common;
+    if (common) commonMs.push_back(*common);
+    if (run == 0) {
+      paragraphs = RunScript(page, QStringLiteral("document.querySelectorAll('p').length")).toInt();
+      commonKept = RunScript(page, QStringLiteral("Array.from(document.querySelectorAll('p'))."
+                                                  "filter(p => p.kept).length"))
+                       .toInt();
+      std::u16string commonExpected = original;
+      vornel::browser::ApplyPairs(commonExpected, window->pairs());
+      if (commonExpected == original ||
+          RunScript(page, QStringLiteral("document.body.innerHTML")).toString().toStdU16String() !=
+              commonExpected) {
+        std::cerr << "the page converted with common words is not what the engine gives\n";
+        ok = false;
+      }
+    }
+    load();
   }
   delete window;
   std::filesystem::remove_all(folder);
@@ -324,6 +356,9 @@ int main(int argc, char** argv) {
             << "every_paragraph_ms=" << Median(everyMs) << "\n"
             << "nested_convert_ms=" << Median(nestedMs) << " (paragraphs kept " << nestedKept
             << ")\n"
-            << "ratio=" << Median(convertMs) / Median(roundTrip) << "\n";
+            << "common_word_ms=" << Median(commonMs) << " (paragraphs kept " << commonKept << " of "
+            << paragraphs << ")\n"
+            << "ratio=" << Median(convertMs) / Median(roundTrip) << "\n"
+            << "common_word_ratio=" << Median(commonMs) / Median(roundTrip) << "\n";
   return 0;
 }

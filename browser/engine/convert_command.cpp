@@ -54,7 +54,16 @@ class CurrentConvertDocument : public PageDocument {
     if (const auto document = document_.lock()) {
       document->GatherBodies(std::move(done));
     } else {
-      done({{}, Gone()});
+      done({{}, 0, {}, Gone()});
+    }
+  }
+
+  void GatherReloadedFrames(GatherDone done) override {
+    if (!isCurrent_()) return;
+    if (const auto document = document_.lock()) {
+      document->GatherReloadedFrames(std::move(done));
+    } else {
+      done({{}, 0, {}, Gone()});
     }
   }
 
@@ -63,7 +72,7 @@ class CurrentConvertDocument : public PageDocument {
     if (const auto document = document_.lock()) {
       document->WriteBodies(std::move(writes), std::move(done));
     } else {
-      done({{}, Gone()});
+      done({{}, 0, Gone()});
     }
   }
 
@@ -103,6 +112,10 @@ class EarlyReadDocument : public PageDocument,
 
   void WriteBodies(std::vector<BodyWrite> writes, WriteDone done) override {
     document_->WriteBodies(std::move(writes), std::move(done));
+  }
+
+  void GatherReloadedFrames(GatherDone done) override {
+    document_->GatherReloadedFrames(std::move(done));
   }
 
   // Lets go of the Convert that waits for the reading (it holds this document, so that until
@@ -154,6 +167,24 @@ std::shared_ptr<const Pairs> CopyOfValidPairs(const Pairs& pairs) {
 }
 
 }  // namespace
+
+std::u16string ConvertedStatusLeaving(std::size_t leftFrames) {
+  std::u16string status(kStatusConverted);
+  status += u"（";
+  for (const char digit : std::to_string(leftFrames)) status += static_cast<char16_t>(digit);
+  status += u" 個のフレームは変換していません）";
+  return status;
+}
+
+std::string LeftFramesText(const std::vector<LeftDocument>& left) {
+  std::string text = "変換しなかったフレーム:";
+  for (const LeftDocument& document : left) {
+    text += "\n・";
+    if (!document.address.empty()) text += document.address + " ― ";
+    text += document.reason;
+  }
+  return text;
+}
 
 std::u16string ConvertingStatusWithProgress(std::size_t done, std::size_t total) {
   const std::size_t percent = total == 0 ? 0 : std::min<std::size_t>(done, total) * 100 / total;
@@ -267,11 +298,22 @@ void ConvertCommand::Run(const std::filesystem::path& dictionary,
         std::move(workDone));
   };
   ConvertDocument(*page, CopyOfValidPairs(state->pairs), std::move(runWork),
-                  [weakState, generation, page, fail](std::optional<ConvertFailure> outcome) {
+                  [weakState, generation, page, fail](ConvertOutcome outcome) {
                     const auto alive = weakState.lock();
                     if (!alive || alive->generation != generation) return;
-                    if (outcome) return fail(*alive, std::move(*outcome));
-                    if (alive->setStatus) alive->setStatus(kStatusConverted, {});
+                    if (outcome.failure) {
+                      if (!outcome.left.empty()) {
+                        outcome.failure->reason += "\n" + LeftFramesText(outcome.left);
+                      }
+                      return fail(*alive, std::move(*outcome.failure));
+                    }
+                    if (!alive->setStatus) return;
+                    if (outcome.left.empty()) {
+                      alive->setStatus(kStatusConverted, {});
+                    } else {
+                      alive->setStatus(ConvertedStatusLeaving(outcome.left.size()),
+                                       LeftFramesText(outcome.left));
+                    }
                   });
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browser/engine/convert_failure.h"
 #include "browser/engine/page_document.h"
@@ -18,6 +19,12 @@ namespace vornel::browser {
 inline constexpr std::u16string_view kStatusConverting = u"変換中...";
 inline constexpr std::u16string_view kStatusConverted = u"変換完了";
 inline constexpr std::u16string_view kStatusFailed = u"エラーによって処理を中断しました。";
+
+// The status of a Convert that left some frames as they were: "変換完了" and how many.
+// Example: 2 gives "変換完了（2 個のフレームは変換していません）".
+std::u16string ConvertedStatusLeaving(std::size_t leftFrames);
+// The list of frames left, one a line, with the reason: the status line's tooltip.
+std::string LeftFramesText(const std::vector<LeftDocument>& left);
 
 // The status while the pairs are being applied to the page: "変換中..." with the share done
 // in whole percent, rounded down. Example: (2, 5) gives "変換中... 40%".

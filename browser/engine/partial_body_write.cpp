@@ -68,7 +68,7 @@ class Planner {
         convertedLess_(PositionsOfLessThan(converted)) {}
 
   // Plans the children of the parent at path, whose content is read[readStart, readEnd) and
-  // converted[convertedStart, convertedEnd). False when too much changed.
+  // converted[convertedStart, convertedEnd). False when the pieces cannot be paired in order.
   bool Plan(std::vector<std::size_t>& path, const std::vector<std::size_t>& children,
             std::size_t readStart, std::size_t readEnd, std::size_t convertedStart,
             std::size_t convertedEnd) {
@@ -100,8 +100,6 @@ class Planner {
         parent = plan_.parents.size();
         plan_.parents.push_back({path, children.size()});
       }
-      changed_ += after.size();
-      if (changed_ * 2 > converted_.size()) return false;
       BodyEdit* last = plan_.edits.empty() ? nullptr : &plan_.edits.back();
       if (last && last->parent == parent && last->toBoundary == k) {
         last->toBoundary = k + 1;
@@ -109,7 +107,6 @@ class Planner {
         last->html = converted_.substr(convertedAt[last->fromBoundary],
                                        convertedAt[k + 1] - convertedAt[last->fromBoundary]);
       } else {
-        if (plan_.edits.size() == kMaxPartialEdits) return false;
         plan_.edits.push_back({parent, k, k + 1, readAt[k], readAt[k + 1], after});
       }
     }
@@ -128,7 +125,7 @@ class Planner {
   // Enters the changed piece of element child `index` (ending at readPieceEnd, and at
   // [convertedPieceStart, convertedPieceEnd) in converted) when its element kept its start
   // tag, its end tag and what follows it, and plans its own children. False when it cannot be
-  // entered; withinBounds_ turns false when too much changed inside it.
+  // entered; withinBounds_ turns false when its pieces cannot be paired in order.
   bool Enter(std::vector<std::size_t>& path, std::size_t element, std::size_t index,
              std::size_t readPieceEnd, std::size_t convertedPieceStart,
              std::size_t convertedPieceEnd) {
@@ -160,9 +157,92 @@ class Planner {
   std::vector<std::size_t> readLess_;
   std::vector<std::size_t> convertedLess_;
   PartialBodyWrite plan_;
-  std::size_t changed_ = 0;
   bool withinBounds_ = true;
 };
+
+// A serialisation cut into its texts and its markup, alternating, a text first and last (either
+// may be empty): texts[k] comes before markup[k].
+struct Tokens {
+  struct Text {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::u16string_view rawIn;  // the raw text element it is the content of, or empty
+  };
+  std::vector<Text> texts;
+  std::vector<std::u16string_view> markup;
+};
+
+std::optional<Tokens> Tokenize(std::u16string_view html) {
+  Tokens tokens;
+  std::size_t at = 0;
+  std::u16string_view rawIn;
+  while (true) {
+    std::size_t lt = html.find(u'<', at);
+    if (!rawIn.empty()) {
+      // The raw text runs up to its element's end tag.
+      std::u16string endTag = u"</";
+      endTag.append(rawIn);
+      endTag += u'>';
+      lt = html.find(endTag, at);
+      if (lt == npos) return std::nullopt;
+    }
+    tokens.texts.push_back({at, lt == npos ? html.size() : lt, rawIn});
+    rawIn = {};
+    if (lt == npos) return tokens;
+    const std::u16string_view rest = html.substr(lt);
+    std::size_t end = npos;
+    if (rest.starts_with(u"<!--")) {
+      end = html.find(u"-->", lt + 4);
+      if (end != npos) end += 3;
+    } else if (rest.starts_with(u"<?") || rest.starts_with(u"</")) {
+      end = html.find(u'>', lt);
+      if (end != npos) end += 1;
+    } else {
+      const std::size_t nameEnd = EndOfTagName(html, lt + 1);
+      if (nameEnd == npos || nameEnd == lt + 1) return std::nullopt;
+      end = EndOfStartTag(html, nameEnd);
+      if (end != npos) end += 1;
+      const std::u16string_view name = html.substr(lt + 1, nameEnd - lt - 1);
+      if (IsRawTextElement(name)) rawIn = name;
+    }
+    if (end == npos) return std::nullopt;
+    tokens.markup.push_back(html.substr(lt, end - lt));
+    at = end;
+  }
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Whether a node's data set to what text stands for serialises as text again.
+bool SerialisesAsItself(std::u16string_view text, std::u16string_view rawIn) {
+  if (!rawIn.empty()) {
+    std::u16string endTag = u"</";
+    endTag.append(rawIn);
+    for (std::size_t at = text.find(u"</"); at != npos; at = text.find(u"</", at + 2)) {
+      if (StartsWithNoCase(text.substr(at), endTag)) return false;
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'>' || text[i] == u'\u00A0') return false;
+    if (text[i] == u'&') {
+      const std::u16string_view rest = text.substr(i);
+      if (!rest.starts_with(u"&amp;") && !rest.starts_with(u"&lt;") && !rest.starts_with(u"&gt;") &&
+          !rest.starts_with(u"&nbsp;")) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -263,7 +343,47 @@ std::optional<PartialBodyWrite> PlanPartialBodyWrite(std::u16string_view read,
                     converted.size())) {
     return std::nullopt;
   }
-  return planner.Take();
+  PartialBodyWrite plan = planner.Take();
+  std::size_t markupRuns = 0;
+  std::size_t markupChanged = 0;
+  for (const BodyEdit& edit : plan.edits) {
+    if (PlanTextEdits(read.substr(edit.readStart, edit.readEnd - edit.readStart), edit.html)) {
+      continue;
+    }
+    ++markupRuns;
+    markupChanged += edit.html.size();
+    if (markupRuns > kMaxPartialEdits || markupChanged * 2 > converted.size()) {
+      return std::nullopt;
+    }
+  }
+  return plan;
+}
+
+std::optional<std::vector<TextEdit>> PlanTextEdits(std::u16string_view read,
+                                                   std::u16string_view converted) {
+  const std::optional<Tokens> before = Tokenize(read);
+  const std::optional<Tokens> after = before ? Tokenize(converted) : std::nullopt;
+  if (!after || before->markup != after->markup) return std::nullopt;
+  // A template's content is no child of it: the page would not find its texts among the nodes.
+  for (const std::u16string_view tag : before->markup) {
+    if (tag.starts_with(u"<template>") || tag.starts_with(u"<template ")) return std::nullopt;
+  }
+  std::vector<TextEdit> edits;
+  std::size_t segment = 0;
+  for (std::size_t k = 0; k < before->texts.size(); ++k) {
+    const Tokens::Text& r = before->texts[k];
+    const Tokens::Text& c = after->texts[k];
+    const std::u16string_view readText = read.substr(r.start, r.end - r.start);
+    const std::u16string_view convertedText = converted.substr(c.start, c.end - c.start);
+    if (readText != convertedText) {
+      // A text where there was none would be a node of its own.
+      if (readText.empty() || !SerialisesAsItself(convertedText, c.rawIn)) return std::nullopt;
+      edits.push_back({segment, r.start, r.end, c.start, c.end});
+    }
+    segment += readText.empty() ? 0 : 1;
+  }
+  if (edits.empty()) return std::nullopt;
+  return edits;
 }
 
 }  // namespace vornel::browser

@@ -69,8 +69,34 @@ struct PartialBodyWrite {
   std::vector<BodyEdit> edits;  // in the order of the HTML, never overlapping or touching
 };
 
-// At most this many runs are written one by one: each costs the page a parse and a few node
-// moves of its own, and a whole write is cheaper than very many of them.
+// One text node of a run whose markup the pairs left as it was: the text between two tags of the
+// run's HTML as read, read[readStart, readEnd), becomes converted[convertedStart, convertedEnd).
+// segment counts the run's non-empty texts before it (raw text of a script or style included,
+// a comment's text not), so that the page finds the node as the segment-th text node of the
+// run in tree order.
+struct TextEdit {
+  std::size_t segment = 0;
+  std::size_t readStart = 0;
+  std::size_t readEnd = 0;
+  std::size_t convertedStart = 0;
+  std::size_t convertedEnd = 0;
+  bool operator==(const TextEdit&) const = default;
+};
+
+// The texts that differ between read and converted, two serialisations of the same nodes, when
+// their markup (tags, comments, every "<" to its ">") is the same and in the same place among
+// the texts; nothing otherwise, or when the texts are equal. Offsets are into read and converted.
+// A text of converted must stay a text as the serialiser writes it, so that setting a node's
+// data to it gives back converted exactly: outside raw text it holds no ">" and no U+00A0, and
+// "&" only as "&amp;", "&lt;", "&gt;" or "&nbsp;"; otherwise nothing, and nothing for HTML
+// holding a template (whose content is no child of it).
+// Example: read "<p>cat</p> x", converted "<p>dog</p> x" gives {0, 3, 6, 3, 6}.
+std::optional<std::vector<TextEdit>> PlanTextEdits(std::u16string_view read,
+                                                   std::u16string_view converted);
+
+// At most this many runs whose markup changed are written one by one: each costs the page a
+// parse and a few node moves of its own, and a whole write is cheaper than very many of them.
+// A run that changed only text (PlanTextEdits) costs the page no parse and is not counted.
 inline constexpr std::size_t kMaxPartialEdits = 2000;
 // Runs are looked for at most this many elements deep; deeper, a changed element is a run.
 // (A script can nest elements without end; planning must not run out of stack on them.)
@@ -79,8 +105,10 @@ inline constexpr std::size_t kMaxPartialDepth = 64;
 // How to write converted in place of read (the body's HTML as read, and as converted) by
 // replacing only the runs of nodes whose HTML changed; nothing when the whole body should be
 // written instead: the read HTML's elements cannot be found, the "<" of the two HTMLs cannot
-// be paired one to one (a pair added or removed one), or so much changed (more than
-// kMaxPartialEdits runs, or more than half of the HTML) that one parse of the whole is cheaper.
+// be paired one to one (a pair added or removed one), or so much markup changed (more than
+// kMaxPartialEdits runs whose markup changed, or such runs making up more than half of the
+// HTML) that one parse of the whole is cheaper. Runs that changed only text are not counted:
+// the page changes their text nodes in place.
 //
 // The n-th "<" of read is paired with the n-th "<" of converted, so that read's pieces (an
 // element child with the non-element nodes after it, and the nodes before the first element

@@ -1,5 +1,6 @@
 #include "browser/window/web_page_document.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "browser/engine/page_reasons.h"
 #include "browser/engine/partial_body_write.h"
 #include "browser/window/script_literal.h"
 
@@ -65,7 +67,35 @@ std::optional<ConvertFailure> FailureOf(const QVariant& result) {
   if (failure.isEmpty()) {
     return std::nullopt;
   }
-  return ConvertFailure{"ページの文書を操作できませんでした: " + failure.toStdString()};
+  return ConvertFailure{PageReasonText(failure.toStdString())};
+}
+
+// The frames the script left, from its list of addresses and reason codes.
+std::vector<LeftDocument> LeftOf(const QVariant& result) {
+  std::vector<LeftDocument> left;
+  const QVariantList skipped = result.toMap().value(QStringLiteral("skipped")).toList();
+  for (qsizetype i = 0; i + 1 < skipped.size(); i += 2) {
+    left.push_back({skipped[i].toString().toStdString(),
+                    PageReasonText(skipped[i + 1].toString().toStdString())});
+  }
+  return left;
+}
+
+void AppendTextEdits(std::u16string& script, const std::vector<TextEdit>& texts,
+                     std::size_t readOffset, std::u16string_view converted) {
+  script += u'[';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const TextEdit& text = texts[i];
+    if (i > 0) script += u',';
+    for (const std::size_t number :
+         {text.segment, readOffset + text.readStart, readOffset + text.readEnd}) {
+      AppendNumber(script, static_cast<long long>(number));
+      script += u',';
+    }
+    AppendScriptStringExpression(
+        script, converted.substr(text.convertedStart, text.convertedEnd - text.convertedStart));
+  }
+  script += u']';
 }
 
 ConvertFailure Garbled() {
@@ -122,6 +152,7 @@ void WebPageDocument::GatherBodies(GatherDone done) {
                                    done = std::move(done)](const QVariant& result) {
     GatheredBodies gathered;
     gathered.failure = FailureOf(result);
+    gathered.left = LeftOf(result);
     if (result.typeId() == QMetaType::QVariantMap) {
       const QVariantList bodies = result.toMap().value(QStringLiteral("bodies")).toList();
       gathered.bodies.reserve(static_cast<std::size_t>(bodies.size()));
@@ -134,21 +165,40 @@ void WebPageDocument::GatherBodies(GatherDone done) {
         gathered.bodies.push_back(std::move(*html));
       }
     }
-    if (token == gatherToken_) read_ = gathered.bodies;
+    if (token == gatherToken_) {
+      read_ = gathered.bodies;
+      runOfNodes_.assign(read_.size(), false);
+    }
     done(std::move(gathered));
   });
 }
 
 void WebPageDocument::AppendBodyHtml(std::u16string& script, const BodyWrite& write) const {
-  const std::optional<PartialBodyWrite> runs =
-      write.index < read_.size() ? PlanPartialBodyWrite(read_[write.index], write.html)
-                                 : std::nullopt;
+  if (write.index >= read_.size()) {
+    AppendScriptStringExpression(script, write.html);
+    return;
+  }
+  const std::u16string& read = read_[write.index];
+  if (runOfNodes_[write.index]) {
+    // A run of nodes the page touched: its text nodes are changed in place when only text
+    // changed, or it is parsed anew.
+    const std::optional<std::vector<TextEdit>> texts = PlanTextEdits(read, write.html);
+    if (!texts) {
+      AppendScriptStringExpression(script, write.html);
+      return;
+    }
+    script += u"{texts:";
+    AppendTextEdits(script, *texts, 0, write.html);
+    script += u'}';
+    return;
+  }
+  const std::optional<PartialBodyWrite> runs = PlanPartialBodyWrite(read, write.html);
   if (!runs) {
     AppendScriptStringExpression(script, write.html);
     return;
   }
   script += u"{readLength:";
-  AppendNumber(script, static_cast<long long>(read_[write.index].size()));
+  AppendNumber(script, static_cast<long long>(read.size()));
   script += u",parents:[";
   for (std::size_t i = 0; i < runs->parents.size(); ++i) {
     if (i > 0) script += u',';
@@ -169,7 +219,16 @@ void WebPageDocument::AppendBodyHtml(std::u16string& script, const BodyWrite& wr
       AppendNumber(script, static_cast<long long>(number));
       script += u',';
     }
-    AppendScriptStringExpression(script, edit.html);
+    // A run that changed only text goes as its texts: the page makes its HTML from them.
+    const std::optional<std::vector<TextEdit>> texts = PlanTextEdits(
+        std::u16string_view(read).substr(edit.readStart, edit.readEnd - edit.readStart), edit.html);
+    if (texts) {
+      script += u"\"\",";
+      AppendTextEdits(script, *texts, edit.readStart, edit.html);
+    } else {
+      AppendScriptStringExpression(script, edit.html);
+      script += u",0";
+    }
   }
   script += u"]}";
 }
@@ -190,6 +249,8 @@ void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done)
     Written written;
     written.failure = FailureOf(result);
     if (!written.failure) {
+      written.framesReloading = static_cast<std::size_t>(
+          std::max(0LL, result.toMap().value(QStringLiteral("reloading")).toLongLong()));
       const QVariantList changed = result.toMap().value(QStringLiteral("changed")).toList();
       for (qsizetype i = 0; i + 1 < changed.size(); i += 2) {
         std::optional<std::u16string> html = HtmlOf(changed[i + 1]);
@@ -205,12 +266,72 @@ void WebPageDocument::WriteBodies(std::vector<BodyWrite> writes, WriteDone done)
     // What the page changed counts as read, in the page as here; an answer without changes
     // has made the page forget what it read.
     if (token == gatherToken_) {
-      if (written.changed.empty()) read_.clear();
+      if (written.changed.empty() && written.framesReloading == 0) {
+        read_.clear();
+        runOfNodes_.clear();
+      }
       for (const BodyWrite& body : written.changed) {
-        if (body.index < read_.size()) read_[body.index] = body.html;
+        // An index past the bodies read is a run of nodes the page touched.
+        if (body.index >= read_.size()) {
+          read_.resize(body.index + 1);
+          runOfNodes_.resize(body.index + 1, true);
+        }
+        read_[body.index] = body.html;
       }
     }
     done(std::move(written));
+  });
+}
+
+}  // namespace vornel::browser
+
+namespace vornel::browser {
+
+void WebPageDocument::GatherReloadedFrames(GatherDone done) {
+  askReloaded(QDateTime::currentMSecsSinceEpoch() + kReloadWait.count(), std::move(done));
+}
+
+void WebPageDocument::askReloaded(qint64 giveUpAt, GatherDone done) {
+  const bool giveUp = QDateTime::currentMSecsSinceEpoch() >= giveUpAt;
+  std::u16string script = ScriptStart(u"reloaded");
+  script += giveUp ? u", true)" : u", false)";
+  runDomScript(std::move(script), [this, token = gatherToken_, giveUpAt,
+                                   alive = std::weak_ptr(alive_),
+                                   done = std::move(done)](const QVariant& result) mutable {
+    if (result.toMap().value(QStringLiteral("waiting")).toBool()) {
+      // The frames are still loading: asked again a little later.
+      QTimer::singleShot(kReloadPoll, [this, alive, giveUpAt, done = std::move(done)]() mutable {
+        if (alive.expired()) return;
+        askReloaded(giveUpAt, std::move(done));
+      });
+      return;
+    }
+    GatheredBodies gathered;
+    gathered.failure = FailureOf(result);
+    gathered.left = LeftOf(result);
+    const QVariantMap map = result.toMap();
+    gathered.first =
+        static_cast<std::size_t>(std::max(0LL, map.value(QStringLiteral("first")).toLongLong()));
+    for (const QVariant& body : map.value(QStringLiteral("bodies")).toList()) {
+      std::optional<std::u16string> html = HtmlOf(body);
+      if (!html) {
+        gathered.failure = Garbled();
+        break;
+      }
+      gathered.bodies.push_back(std::move(*html));
+    }
+    if (token == gatherToken_ && !gathered.bodies.empty()) {
+      const std::size_t end = gathered.first + gathered.bodies.size();
+      if (read_.size() < end) {
+        read_.resize(end);
+        runOfNodes_.resize(end, false);
+      }
+      for (std::size_t i = 0; i < gathered.bodies.size(); ++i) {
+        read_[gathered.first + i] = gathered.bodies[i];
+        runOfNodes_[gathered.first + i] = false;
+      }
+    }
+    done(std::move(gathered));
   });
 }
 

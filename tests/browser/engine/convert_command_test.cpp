@@ -156,7 +156,7 @@ TEST(ConvertCommand, AWorkThatRunsOutOfMemoryIsAFailureWithItsReasonNotACancel) 
   }
 }
 
-TEST(ConvertCommand, FailsAfterLoadingWhenThereIsNoDocumentOrAFrameIsOutOfReach) {
+TEST(ConvertCommand, FailsWithoutDocumentAndSaysWhichFramesItLeft) {
   TemporaryFolder folder;
   const auto dictionary = folder.Write("d.dic", "a b\r\n");
   Window window;
@@ -172,9 +172,12 @@ TEST(ConvertCommand, FailsAfterLoadingWhenThereIsNoDocumentOrAFrameIsOutOfReach)
   const auto page = std::make_shared<MemoryDocument>(frameset);
   window.statuses.clear();
   window.command->Run(dictionary, page);
-  EXPECT_EQ(window.statuses, (Statuses{kConverting, kFailed}));
+  EXPECT_EQ(window.statuses,
+            (Statuses{kConverting, "変換完了（1 個のフレームは変換していません）"}));
+  EXPECT_EQ(window.lastReason,
+            "変換しなかったフレーム:\n・/2 ― 別のオリジンの文書なので、読み書きできません。");
   EXPECT_EQ(*page->root().frames[0].body, u"b");
-  EXPECT_EQ(*page->root().frames[2].body, u"a");
+  EXPECT_EQ(*page->root().frames[2].body, u"b");
 }
 
 TEST(ConvertCommand, ConvertsWithMoreThan32768Pairs) {

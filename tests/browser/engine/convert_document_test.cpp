@@ -31,22 +31,22 @@ Pairs MakePairs(std::vector<std::pair<std::u16string, std::u16string>> list) {
   return pairs;
 }
 
-// Converting document by document, frames first, as one synchronous walk would.
+// Converting document by document, each own body before its frames, as one synchronous walk
+// would; documents out of reach or without body are left.
 bool ConvertOneByOne(Node& node, const Pairs& pairs) {
-  if (!node.reachable || !node.framesReadable) return false;
-  if (!node.frames.empty()) {
-    for (Node& frame : node.frames) {
-      if (!ConvertOneByOne(frame, pairs)) return false;
+  if (!node.reachable) return true;
+  if (!node.framesReadable) return false;
+  if (node.body) {
+    std::u16string html = *node.body;
+    for (std::int32_t i = 0; i < pairs.Count; ++i) {
+      html = ReplaceText(html, pairs.Keys[i], pairs.Values[i], 1, -1, 0);
     }
-    return true;
+    if (!node.bodyWritable && html != *node.body) return false;
+    node.body = html;
   }
-  if (!node.body) return false;
-  std::u16string html = *node.body;
-  for (std::int32_t i = 0; i < pairs.Count; ++i) {
-    html = ReplaceText(html, pairs.Keys[i], pairs.Values[i], 1, -1, 0);
+  for (Node& frame : node.frames) {
+    if (!ConvertOneByOne(frame, pairs)) return false;
   }
-  if (!node.bodyWritable) return false;
-  node.body = html;
   return true;
 }
 
@@ -65,13 +65,15 @@ std::vector<std::string> Bodies(const Node& node) {
 struct Outcome {
   bool answered = false;
   std::optional<ConvertFailure> failure;
+  std::vector<LeftDocument> left;
 };
 
 Outcome Convert(MemoryDocument& document, const Pairs& pairs) {
   Outcome outcome;
-  ConvertDocument(document, pairs, [&](std::optional<ConvertFailure> failure) {
+  ConvertDocument(document, pairs, [&](ConvertOutcome converted) {
     outcome.answered = true;
-    outcome.failure = std::move(failure);
+    outcome.failure = std::move(converted.failure);
+    outcome.left = std::move(converted.left);
   });
   return outcome;
 }
@@ -125,21 +127,30 @@ TEST(ConvertDocument, GivesTheOutcomeOfConvertingDocumentByDocument) {
   }
 }
 
-TEST(ConvertDocument, ConvertsFramesToAnyDepthButNotAFramesetsOwnBody) {
+TEST(ConvertDocument, ConvertsItsOwnBodyThenItsFramesToAnyDepth) {
   MemoryDocument document(With(Frames({Body(u"<div>a</div>"), Frames({Body(u"ba")})}),
                                [](Node& n) { n.body = u"<div>own</div>"; }));
   ASSERT_FALSE(Convert(document, kPairs).failure);
   EXPECT_EQ(Bodies(document.root()),
-            (std::vector<std::string>{"<div>own</div>", "<span>c</span>", "(none)", "cc"}));
+            (std::vector<std::string>{"<span>own</span>", "<span>c</span>", "(none)", "cc"}));
 }
 
-TEST(ConvertDocument, StopsAtAnUnreachableFrameKeepingTheFramesBefore) {
+TEST(ConvertDocument, LeavesFramesOutOfReachOrWithoutBodyAndConvertsTheRest) {
+  const auto unreachable = [](Node& n) { n.reachable = false; };
   MemoryDocument document(
-      Frames({Body(u"a"), With(Body(u"a"), [](Node& n) { n.reachable = false; }), Body(u"a")}));
+      With(Frames({With(Body(u"a"), unreachable), Body(u"a"), Frames({Node{}, Body(u"b")}),
+                   With(Frames({Body(u"a")}), unreachable)}),
+           [](Node& n) { n.body = u"a"; }));
   const Outcome outcome = Convert(document, kPairs);
-  ASSERT_TRUE(outcome.failure);
-  EXPECT_FALSE(outcome.failure->reason.empty());
-  EXPECT_EQ(Bodies(document.root()), (std::vector<std::string>{"(none)", "c", "a", "a"}));
+  ASSERT_TRUE(outcome.answered);
+  EXPECT_FALSE(outcome.failure);
+  EXPECT_EQ(Bodies(document.root()),
+            (std::vector<std::string>{"c", "a", "c", "(none)", "(none)", "c", "(none)", "a"}));
+  ASSERT_EQ(outcome.left.size(), 3u);
+  EXPECT_EQ(outcome.left[0].address, "/1");
+  EXPECT_EQ(outcome.left[1].address, "/3/1");
+  EXPECT_EQ(outcome.left[2].address, "/4");
+  EXPECT_NE(outcome.left[1].reason, outcome.left[0].reason);
 }
 
 TEST(ConvertDocument, WritesOnlyTheBodiesThePairsChanged) {
@@ -159,9 +170,9 @@ TEST(ConvertDocument, ABodyThePageChangedMeanwhileIsConvertedAgainNeverOverwritt
   document.SetDeferredAnswers(true);
   const Outcome outcome = [&] {
     Outcome o;
-    ConvertDocument(document, kPairs, [&](std::optional<ConvertFailure> failure) {
+    ConvertDocument(document, kPairs, [&](ConvertOutcome converted) {
       o.answered = true;
-      o.failure = std::move(failure);
+      o.failure = std::move(converted.failure);
     });
     EXPECT_TRUE(document.AnswerNext());  // the reading
     // The page adds to the first body before the write arrives.

@@ -1,34 +1,38 @@
 #include "tests/browser/engine/memory_document.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace vornel::browser {
 namespace {
 
-// Adds the documents to convert below node, depth-first; false at the first failure.
-bool Collect(MemoryDocument::Node& node, std::vector<MemoryDocument::Node*>& documents,
+// Adds the documents to convert from node on, depth-first, its own body before its frames';
+// a document out of reach, or without body or frames, is left. False at the first failure.
+bool Collect(MemoryDocument::Node& node, const std::string& address,
+             std::vector<MemoryDocument::Node*>& documents,
              PageDocument::GatheredBodies& gathered) {
   if (!node.reachable) {
-    gathered.failure = ConvertFailure{"文書にアクセスできません。"};
-    return false;
+    gathered.left.push_back({address, "別のオリジンの文書なので、読み書きできません。"});
+    return true;
   }
   if (!node.framesReadable) {
     gathered.failure = ConvertFailure{"フレームの数を読み取れません。"};
     return false;
   }
-  if (!node.frames.empty()) {
-    for (MemoryDocument::Node& frame : node.frames) {
-      if (!Collect(frame, documents, gathered)) return false;
-    }
+  if (!node.body && node.frames.empty()) {
+    gathered.left.push_back({address, "本文 (body) のない文書です。"});
     return true;
   }
-  if (!node.body) {
-    gathered.failure = ConvertFailure{"文書に本文 (body) がありません。"};
-    return false;
+  if (node.body) {
+    documents.push_back(&node);
+    gathered.bodies.push_back(*node.body);
   }
-  documents.push_back(&node);
-  gathered.bodies.push_back(*node.body);
+  for (std::size_t i = 0; i < node.frames.size(); ++i) {
+    if (!Collect(node.frames[i], address + "/" + std::to_string(i + 1), documents, gathered)) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -47,7 +51,7 @@ void MemoryDocument::GatherBodies(GatherDone done) {
     gathered_.clear();
     GatheredBodies gathered;
     std::vector<Node*> documents;
-    Collect(root_, documents, gathered);
+    Collect(root_, "", documents, gathered);
     for (std::size_t i = 0; i < documents.size(); ++i) {
       gathered_.push_back({documents[i], gathered.bodies[i]});
     }

@@ -12,7 +12,8 @@
 namespace vornel::browser {
 
 // A page held in memory: a tree of documents with frames and bodies, where any part can be
-// marked as out of reach. Serves tests of Convert without a browser. Answers at once, or,
+// marked as out of reach. Frames are named by their path of frame numbers: "/2/1" is the first
+// frame of the root's second frame. Serves tests of Convert without a browser. Answers at once, or,
 // with deferred answers, only when the test calls AnswerNext, as a live page would. A test
 // changes the page between a read and a write by changing root() meanwhile, or on every
 // write with SetBeforeEachWrite.

@@ -165,12 +165,14 @@ TEST(PlanPartialBodyWriteTest, WritesTheWholeBodyWhenThePiecesCannotBePairedOrMo
       // A "<" added or removed: the pieces cannot be paired.
       "<p>a</p><p>b<br></p><p>c</p><p>d</p><p>e</p><p>f</p>",
       "<p>a</p><p>b</p><p>c/p><p>d</p><p>e</p><p>f</p>",
-      // More than half of the HTML changed.
-      "<p>A</p><p>B</p><p>C</p><p>D</p><p>e</p><p>f</p>",
+      // More than half of the HTML changed its markup.
+      "<b>a</b><b>b</b><b>c</b><b>d</b><p>e</p><p>f</p>",
   };
   for (const char* converted : cases) {
     EXPECT_FALSE(PlanPartialBodyWrite(read, U(converted))) << converted;
   }
+  // Text changes cost the page no parse, however many there are.
+  EXPECT_TRUE(PlanPartialBodyWrite(read, U("<p>A</p><p>B</p><p>C</p><p>D</p><p>e</p><p>f</p>")));
   // The read HTML's elements cannot be found.
   EXPECT_FALSE(PlanPartialBodyWrite(U("<p>a<p>b</p>"), U("<p>a<p>B</p>")));
 }
@@ -180,14 +182,52 @@ TEST(PlanPartialBodyWriteTest, GivesUpPastTheMostRunsItWritesOneByOne) {
   std::u16string converted;
   for (std::size_t i = 0; i < 4 * kMaxPartialEdits; ++i) {
     read += u"<p>aaaaaaaaa</p>";
-    converted += i % 4 == 0 ? u"<p>aaaaaaaab</p>" : u"<p>aaaaaaaaa</p>";
+    converted += i % 4 == 0 ? u"<b>aaaaaaaaa</b>" : u"<p>aaaaaaaaa</p>";
   }
+  // Runs that changed only text are not counted.
+  converted.replace(converted.size() - 32, 16, u"<p>aaaaaaaab</p>");
   const auto plan = PlanPartialBodyWrite(read, converted);
   ASSERT_TRUE(plan);
-  EXPECT_EQ(plan->edits.size(), kMaxPartialEdits);
+  EXPECT_EQ(plan->edits.size(), kMaxPartialEdits + 1);
   EXPECT_EQ(Splice(read, *plan), converted);
-  converted.replace(converted.size() - 5, 1, u"c");  // one run more
+  converted.replace(converted.size() - 16, 16, u"<b>aaaaaaaaa</b>");  // one markup run more
   EXPECT_FALSE(PlanPartialBodyWrite(read, converted));
+}
+
+TEST(PlanTextEditsTest, GivesTheChangedTextsWhenTheMarkupStayedOrNothing) {
+  struct Case {
+    const char* read;
+    const char* converted;
+    std::optional<std::vector<TextEdit>> texts;
+  };
+  using Texts = std::vector<TextEdit>;
+  const Case cases[] = {
+      {"<p>cat</p> x", "<p>dog</p> x", Texts{{0, 3, 6, 3, 6}}},
+      // Segments count the non-empty texts before, raw text included, comments not.
+      {"a<!--c--><script>s</script><b></b>cat", "a<!--c--><script>s</script><b></b>dog!",
+       Texts{{2, 34, 37, 34, 38}}},
+      {"<p title=\"cat\">cat</p>", "<p title=\"cat\">&lt;dog&gt; &amp;&nbsp;</p>",
+       Texts{{0, 15, 18, 15, 38}}},
+      {"<script>cat</script>", "<script>if (a<b && c>d) {}</script>", Texts{{0, 8, 11, 8, 26}}},
+      // A text emptied stays a node; a text where there was none would be a new one.
+      {"<p>cat</p>", "<p></p>", Texts{{0, 3, 6, 3, 3}}},
+      {"<p></p>", "<p>x</p>", std::nullopt},
+      // Markup changed, or a text the serialiser would write otherwise.
+      {"<p title=\"cat\">x</p>", "<p title=\"dog\">x</p>", std::nullopt},
+      {"<p>cat</p>", "<b>cat</b>", std::nullopt},
+      {"<p>cat</p>", "<p>c<i>a</i>t</p>", std::nullopt},
+      {"<p>cat</p>", "<p>a > b</p>", std::nullopt},
+      {"<p>cat</p>", "<p>&copy;</p>", std::nullopt},
+      {"<p>cat</p>", "<p>a\u00a0b</p>", std::nullopt},
+      {"<script>cat</script>", "<script>\"</SCRIPT \"</script>", std::nullopt},
+      // A template's texts are not among the nodes the page walks.
+      {"<template>cat</template>", "<template>dog</template>", std::nullopt},
+      // Nothing changed.
+      {"<p>cat</p>", "<p>cat</p>", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlanTextEdits(U(c.read), U(c.converted)), c.texts) << c.read << " / " << c.converted;
+  }
 }
 
 TEST(PlanPartialBodyWriteTest, LooksForRunsOnlySoManyElementsDeep) {

@@ -1,5 +1,5 @@
-// Convert on real pages in Qt WebEngine: plain pages, framesets, inline frames, frames of
-// another origin, and the failure path.
+// Convert on real pages in Qt WebEngine: plain pages, framesets, inline frames, frames that
+// cannot be reached or have no body, and the failure path.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -101,38 +101,76 @@ TEST_F(ConvertTest, EveryFrameOfNestedFramesetsIsConverted) {
   EXPECT_EQ(BodiesOf(page()), (QStringList{"left dog", "upper fish", "lower dog fish"}));
 }
 
-TEST_F(ConvertTest, APageWithAnInlineFrameHasOnlyTheFrameConverted) {
-  LoopbackServer server;
-  server.serve("/page.html", "<body><p>outer cat</p><iframe src=\"/inner.html\"></iframe></body>");
-  server.serve("/inner.html", "<body>inner cat</body>");
-  ASSERT_TRUE(load(server.url("/page.html")));
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return BodiesOf(page()) == QStringList{"inner cat"}; }, kWaitMs));
-
-  EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
-  EXPECT_EQ(BodiesOf(page()), QStringList{"inner dog"});
-  EXPECT_EQ(RunScript(page(), "document.querySelector('p').textContent").toString(), "outer cat");
-}
-
-TEST_F(ConvertTest, AFrameOfAnotherOriginFailsAfterTheEarlierFramesAreConverted) {
+TEST_F(ConvertTest, EachDocumentConvertsItsOwnBodyThenItsFramesLeavingWhatItCannotReach) {
+  writeDictionary("frames.dic", "cat dog\r\nbird fish\r\none.html two.html\r\n");
+  window->close();
+  openWindow();
   LoopbackServer home;
   LoopbackServer elsewhere;
-  home.serve("/top.html", QString("<html><frameset cols=\"33%,33%,34%\">"
-                                  "<frame src=\"/first.html\"><frame src=\"%1\">"
-                                  "<frame src=\"/third.html\"></frameset></html>")
-                              .arg(elsewhere.url("/second.html").toString()));
-  home.serve("/first.html", "<body>first cat</body>");
-  home.serve("/third.html", "<body>third cat</body>");
-  elsewhere.serve("/second.html", "<body>second cat</body>");
-  ASSERT_TRUE(load(home.url("/top.html")));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return BodiesOf(page()) == QStringList{"first cat", "<unreachable>", "third cat"};
-      },
-      kWaitMs));
+  home.serve("/inline.html", "<p>cat top</p><iframe src=\"/mid.html\"></iframe>");
+  home.serve("/mid.html", "<p>bird mid</p><iframe src=\"/leaf.html\"></iframe>");
+  home.serve("/leaf.html", "cat leaf");
+  home.serve("/mixed.html",
+             QString("<p>cat</p><iframe src=\"%1\"></iframe><iframe "
+                     "src=\"/leaf.html\"></iframe><iframe src=\"%2\"></iframe>")
+                 .arg(elsewhere.url("/a.html").toString(), elsewhere.url("/b.html").toString()));
+  elsewhere.serve("/a.html", "cat a");
+  elsewhere.serve("/b.html", "cat b");
+  home.serve("/sandboxed.html", "<p>cat</p><iframe sandbox=\"\" src=\"/leaf.html\"></iframe>");
+  home.serve("/svg.html", "<p>cat</p><object type=\"image/svg+xml\" data=\"/pic.svg\"></object>");
+  home.serve("/pic.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>cat</text></svg>");
+  home.serve("/retag.html", "<p>cat</p><iframe src=\"/one.html\"></iframe>");
+  home.serve("/one.html", "one cat");
+  home.serve("/two.html", "two cat");
 
-  EXPECT_EQ(convertWith("animals.dic"), FailedStatus());
-  EXPECT_EQ(BodiesOf(page()), (QStringList{"first dog", "<unreachable>", "third cat"}));
+  struct Case {
+    const char* page;
+    QStringList converted;  // every document's body, as BodiesOf gives them
+    int left;               // frames left as they were
+    const char* reason;     // a word of the reason the tooltip gives for them
+  };
+  const Case cases[] = {
+      {"/inline.html",
+       {"<p>dog top</p><iframe src=\"/mid.html\"></iframe>",
+        "<p>fish mid</p><iframe src=\"/leaf.html\"></iframe>", "dog leaf"},
+       0,
+       ""},
+      {"/mixed.html",
+       {QString("<p>dog</p><iframe src=\"%1\"></iframe><iframe src=\"/leaf.html\"></iframe>"
+                "<iframe src=\"%2\"></iframe>")
+            .arg(elsewhere.url("/a.html").toString(), elsewhere.url("/b.html").toString()),
+        "<unreachable>", "dog leaf", "<unreachable>"},
+       2,
+       "別のオリジン"},
+      {"/sandboxed.html",
+       {"<p>dog</p><iframe sandbox=\"\" src=\"/leaf.html\"></iframe>", "<unreachable>"},
+       1,
+       "サンドボックス"},
+      {"/svg.html",
+       {"<p>dog</p><object type=\"image/svg+xml\" data=\"/pic.svg\"></object>", "<no body>"},
+       1,
+       "本文 (body) のない"},
+      // The pair changes the frame's start tag: the frame is made anew, loads its new
+      // document, and that is converted in turn.
+      {"/retag.html", {"<p>dog</p><iframe src=\"/two.html\"></iframe>", "two dog"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(load(home.url(c.page))) << c.page;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return BodiesOf(page()).size() == c.converted.size(); }, kWaitMs))
+        << c.page;
+    const QString status = convertWith("frames.dic");
+    EXPECT_EQ(BodiesOf(page()), c.converted) << c.page;
+    if (c.left == 0) {
+      EXPECT_EQ(status, ConvertedStatus()) << c.page << " " << lbStatus()->toolTip().toStdString();
+    } else {
+      EXPECT_EQ(status,
+                ConvertedStatus() + QString("（%1 個のフレームは変換していません）").arg(c.left))
+          << c.page;
+      EXPECT_TRUE(lbStatus()->toolTip().contains(QString::fromUtf8(c.reason)))
+          << c.page << " " << lbStatus()->toolTip().toStdString();
+    }
+  }
 }
 
 TEST_F(ConvertTest, AStatusTextOfThePageReplacesTheConvertStatus) {

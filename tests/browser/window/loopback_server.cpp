@@ -43,7 +43,9 @@ void LoopbackServer::answer(QTcpSocket* socket) {
   const auto page = pages_.constFind(path);
   const QByteArray body = page != pages_.constEnd() ? *page : QByteArray("not found");
   const QByteArray status = page != pages_.constEnd() ? "200 OK" : "404 Not Found";
-  socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\n" +
+  const QByteArray type =
+      path.endsWith(QLatin1String(".svg")) ? "image/svg+xml" : "text/html; charset=utf-8";
+  socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\n" +
                 "Content-Length: " + QByteArray::number(body.size()) +
                 "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body);
   socket->disconnectFromHost();

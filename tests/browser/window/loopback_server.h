@@ -17,7 +17,7 @@ class LoopbackServer : public QObject {
  public:
   LoopbackServer();
 
-  // Serves html (UTF-8) at path ("/index.html").
+  // Serves html (UTF-8) at path ("/index.html"); a path ending in ".svg" as an SVG image.
   void serve(const QString& path, const QString& html);
   // Never answers a request for path: a page that uses it never finishes loading.
   void hold(const QString& path);

@@ -54,11 +54,10 @@ QStringList BodiesOf(QWebEnginePage* page) {
     (function visit(w) {
       let d;
       try { d = w.document; } catch (e) { bodies.push("<unreachable>"); return; }
-      if (w.frames.length > 0) {
-        for (let i = 0; i < w.frames.length; i++) visit(w.frames[i]);
-        return;
-      }
-      bodies.push(d.body ? d.body.innerHTML : "<no body>");
+      const body = d.body && d.body.localName === "body" ? d.body : null;
+      if (body) bodies.push(body.innerHTML);
+      else if (w.frames.length === 0) bodies.push("<no body>");
+      for (let i = 0; i < w.frames.length; i++) visit(w.frames[i]);
     })(window);
     return bodies;
   })())"))
@@ -101,8 +100,9 @@ QString NavFixture::convertWith(const QString& dictionary, int waitMs) {
   }
   file1()->setCurrentItem(items.first());
   menuAction("mnuReplace")->trigger();
-  if (!QTest::qWaitFor([&] { return status() == ConvertedStatus() || status() == FailedStatus(); },
-                       waitMs)) {
+  if (!QTest::qWaitFor(
+          [&] { return status().startsWith(ConvertedStatus()) || status() == FailedStatus(); },
+          waitMs)) {
     ADD_FAILURE() << "Convert did not end; the status is " << status().toStdString();
   }
   return status();

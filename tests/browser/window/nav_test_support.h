@@ -30,8 +30,9 @@ namespace vornel::test_support {
 inline constexpr int kWaitMs = 10000;
 
 // The body HTML of every document of the page, depth-first through frames as Convert
-// visits them; a frame that cannot be reached reads as "<unreachable>". Read in the page's
-// own script world, apart from the one Convert uses.
+// visits them (a document's own body, then its frames'; a frameset has no body); a frame that
+// cannot be reached reads as "<unreachable>", one with neither body nor frames as "<no body>".
+// Read in the page's own script world, apart from the one Convert uses.
 QStringList BodiesOf(QWebEnginePage* page);
 
 // Runs a script in the page's main world and waits for its result.

@@ -85,22 +85,20 @@ TEST_F(PageChangesTest, AFrameThatNavigatedAfterReadingIsNotWrittenInto) {
   server.serve("/two.html", "<body>two</body>");
   server.serve("/three.html", "<body>three</body>");
   ASSERT_TRUE(load(server.url("/page.html")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return BodiesOf(page()).size() == 2; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return BodiesOf(page()).size() == 3; }, kWaitMs));
 
   browser::WebPageDocument document(page());
   const PageDocument::GatheredBodies gathered = gather(document);
   EXPECT_FALSE(gathered.failure.has_value());
-  EXPECT_EQ(gathered.bodies, (std::vector<std::u16string>{u"one", u"two"}));
+  ASSERT_EQ(gathered.bodies.size(), 3u);
+  EXPECT_EQ(gathered.bodies[1], u"one");
+  EXPECT_EQ(gathered.bodies[2], u"two");
 
   RunScript(page(), "document.querySelectorAll('iframe')[1].src = '/three.html'; true");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return BodiesOf(page()) == QStringList{"one", "three"};
-      },
-      kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return BodiesOf(page()).value(2) == "three"; }, kWaitMs));
 
-  EXPECT_TRUE(write(document, {{0, u"ONE"}, {1, u"TWO"}}).failure.has_value());
-  EXPECT_EQ(BodiesOf(page()), (QStringList{"ONE", "three"}));
+  EXPECT_TRUE(write(document, {{1, u"ONE"}, {2, u"TWO"}}).failure.has_value());
+  EXPECT_EQ(BodiesOf(page()).mid(1), (QStringList{"ONE", "three"}));
 }
 
 TEST_F(PageChangesTest, ANewPageAfterReadingIsNotWrittenInto) {

@@ -21,7 +21,8 @@ using browser::PageDocument;
 class PartialWriteTest : public ::testing::Test, public NavFixture {
  protected:
   void SetUp() override {
-    writeDictionary("animals.dic", "cat dog\r\nlead LEAD\r\n");
+    // The last pair changes an attribute: markup, not text.
+    writeDictionary("animals.dic", "cat dog\r\nlead LEAD\r\na>b x>y\r\n");
     // Its value opens two elements where the key closed one: that run parses differently on
     // its own than among the others.
     writeDictionary("unbalancing.dic", "cat</p> dog<i>\r\n");
@@ -70,9 +71,11 @@ TEST_F(PartialWriteTest, OnlyTheChangedRunsAreWrittenAndTheBodyEndsAsAWholeWrite
   EXPECT_EQ(convertWith("animals.dic"), ConvertedStatus());
   EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
       << BodiesOf(page()).value(0).toStdString();
-  // The two changed paragraphs are new; every other element, and what the user typed, stayed.
+  // Only the paragraph whose attribute changed is new; the one whose text changed kept its
+  // element, and every other element, and what the user typed, stayed.
   EXPECT_EQ(elements(), count);
-  EXPECT_EQ(keptElements(), count - 2);
+  EXPECT_EQ(keptElements(), count - 1);
+  EXPECT_EQ(RunScript(page(), "document.querySelector('p[title]').title").toString(), "x>y");
   EXPECT_EQ(RunScript(page(), "document.querySelector('textarea').value").toString(), "typed");
   EXPECT_EQ(RunScript(page(), "document.body.firstChild.data").toString(), "LEAD text");
   EXPECT_EQ(RunScript(page(), "window.ran").toInt(), 1);
@@ -102,9 +105,10 @@ TEST_F(PartialWriteTest, RunsDeepInsideElementsAreParsedAsTheirParentsContentIs)
   EXPECT_EQ(RunScript(page(), "window.constructed").toInt(), 1);
   EXPECT_TRUE(BodyIsTheWholeWriteOf(read, window->pairs()))
       << BodiesOf(page()).value(0).toStdString();
-  // Only the two paragraphs, the cell, the item and the drawing's text are new.
+  // Only text changed: the paragraphs, the cell, the item and the drawing's text keep their
+  // elements, with their text nodes' data changed in place.
   EXPECT_EQ(RunScript(page(), "document.body.querySelectorAll('*').length").toInt(), count);
-  EXPECT_EQ(RunScript(page(), countKept).toInt(), count - 5);
+  EXPECT_EQ(RunScript(page(), countKept).toInt(), count);
   EXPECT_EQ(RunScript(page(), "document.querySelector('svg text').namespaceURI").toString(),
             "http://www.w3.org/2000/svg");
 }
@@ -158,8 +162,53 @@ TEST_F(PartialWriteTest, RunsAreFoundAgainInABodyThePageChangedBeforeTheWrite) {
   EXPECT_FALSE(second.failure.has_value());
   EXPECT_TRUE(second.changed.empty());
   EXPECT_TRUE(BodyIsTheWholeWriteOf(first.changed[0].html, pairs));
-  EXPECT_EQ(keptElements(), count - 2);
+  EXPECT_EQ(keptElements(), count);
   EXPECT_EQ(RunScript(page(), "document.body.firstChild.textContent").toString(), "new dog");
+}
+
+TEST_F(PartialWriteTest, RunsThePageTouchedAreConvertedAgainOnTheirOwnAndTheRestIsWritten) {
+  ASSERT_TRUE(setHtml("<body>" + Filler() + "<p id=\"a\">cat</p>" + Filler() +
+                      "<p id=\"b\">cat</p><p id=\"c\">x</p>" + Filler() + "</body>"));
+  browser::Pairs pairs;
+  pairs.Keys = {u"cat"};
+  pairs.Values = {u"dog"};
+  pairs.Count = 1;
+  browser::WebPageDocument document(page());
+  std::optional<PageDocument::GatheredBodies> gathered;
+  document.GatherBodies([&](PageDocument::GatheredBodies bodies) { gathered = bodies; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gathered.has_value(); }, kWaitMs));
+  ASSERT_EQ(gathered->bodies.size(), 1u);
+  const auto write = [&](std::size_t index, std::u16string html) {
+    browser::ApplyPairs(html, pairs);
+    std::optional<PageDocument::Written> answer;
+    document.WriteBodies({{index, std::move(html)}},
+                         [&](PageDocument::Written written) { answer = std::move(written); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    return answer.value_or(PageDocument::Written{});
+  };
+
+  // The page changes the first paragraph's text, and the attribute of one the pairs leave.
+  RunScript(page(),
+            "document.getElementById('a').firstChild.data = 'cat and cat';"
+            "document.getElementById('c').title = 'set'; true");
+  markElements();
+  const int count = elements();
+  const PageDocument::Written first = write(0, gathered->bodies[0]);
+  ASSERT_FALSE(first.failure.has_value());
+  // The run the page touched comes back under an index of its own; the other was written.
+  ASSERT_EQ(first.changed.size(), 1u);
+  EXPECT_GE(first.changed[0].index, 1u);
+  EXPECT_EQ(first.changed[0].html, u"<p id=\"a\">cat and cat</p>");
+  EXPECT_EQ(RunScript(page(), "document.getElementById('b').textContent").toString(), "dog");
+
+  const PageDocument::Written second = write(first.changed[0].index, first.changed[0].html);
+  EXPECT_FALSE(second.failure.has_value());
+  EXPECT_TRUE(second.changed.empty());
+  EXPECT_EQ(RunScript(page(), "document.getElementById('a').textContent").toString(),
+            "dog and dog");
+  EXPECT_EQ(RunScript(page(), "document.getElementById('c').title").toString(), "set");
+  EXPECT_EQ(keptElements(), count);
+  EXPECT_FALSE(RunScript(page(), "document.body.innerHTML.includes('cat')").toBool());
 }
 
 }  // namespace
