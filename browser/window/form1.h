@@ -16,11 +16,13 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 
 namespace vornel::browser {
 
 class BackgroundWorkRunner;
 class BrowserView;
+class FindBar;
 
 // One browser window: the dictionary list File1 at the left, the address box Combo1 above
 // the page WebBrowser1, the status line lbStatus below, and a menu bar of navigation
@@ -66,6 +68,8 @@ class Form1 : public QMainWindow {
  private:
   void createControls();
   void createMenus();
+  // The keys every browser has, find in page, zoom, converting on load and the settings kept.
+  void addBrowserTools(QMenu* tools);
   void connectPage();
   void applyLayout();
 
@@ -98,6 +102,7 @@ class Form1 : public QMainWindow {
   BrowserView* webBrowser1_ = nullptr;
   QLabel* lbStatus_ = nullptr;
   QWidget* client_ = nullptr;
+  FindBar* findBar_ = nullptr;
   Form1Layout layout_;
   bool unloaded_ = false;
   // Closed while its Convert was loading: deleted when that load has ended.
