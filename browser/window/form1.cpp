@@ -27,6 +27,7 @@
 #include "browser/window/convert_on_load.h"
 #include "browser/window/find_bar.h"
 #include "browser/window/nav_settings.h"
+#include "browser/window/status_line_accessible.h"
 #include "browser/window/web_page_document.h"
 #include "desktop/program_icon.h"
 #include "platform/dictionary_folder.h"
@@ -159,8 +160,9 @@ void Form1::createControls() {
 
   lbStatus_ = new QLabel(QStringLiteral("Label1"), client_);
   lbStatus_->setObjectName(QStringLiteral("lbStatus"));
-  // Named for what it is; its text is the status it shows.
+  // Named for what it is; the status it shows is its accessible value.
   lbStatus_->setAccessibleName(QStringLiteral("状態"));
+  StatusLineAccessible::Attach(lbStatus_);
   // Status texts come from pages (link addresses); they are never read as markup.
   lbStatus_->setTextFormat(Qt::PlainText);
   lbStatus_->setFrameStyle(QFrame::Box | QFrame::Plain);

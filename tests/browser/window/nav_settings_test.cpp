@@ -110,7 +110,10 @@ TEST_F(NavSettingsTest, TheAccessibilityTreeNamesEveryControl) {
     EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << control->objectName().toStdString();
   }
   lbStatus()->setText(" 完了");
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(lbStatus())->text(QAccessible::Name), "状態");
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(lbStatus());
+  EXPECT_EQ(status->role(), QAccessible::StatusBar);
+  EXPECT_EQ(status->text(QAccessible::Name), "状態");
+  EXPECT_EQ(status->text(QAccessible::Value), "完了");
 }
 
 TEST_F(NavSettingsTest, TheEnginesOwnPagesSpeakJapanese) {
