@@ -37,7 +37,11 @@ ConvertOnLoad::ConvertOnLoad(QWebEngineView* view, QAction* toggle, std::functio
 }
 
 void ConvertOnLoad::pageLoaded(bool ok) {
-  if (!ok || !toggle_->isChecked() || waiting_) return;
+  // The empty page a first window starts on has nothing to convert.
+  if (!ok || !toggle_->isChecked() || waiting_ ||
+      view_->url() == QUrl(QStringLiteral("about:blank"))) {
+    return;
+  }
   waiting_ = true;
   QTimer::singleShot(0, this, &ConvertOnLoad::convertIfNew);
 }

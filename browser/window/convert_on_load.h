@@ -15,7 +15,7 @@ namespace vornel::browser {
 // A page is converted once: a page that comes back from the history already converted, or a
 // load the page reports twice, is not converted again (the page is marked in the isolated
 // world, where its own scripts cannot see or set the mark). A load that failed or was
-// stopped is left alone. The Convert runs from the event loop, not from inside the engine's
+// stopped, and about:blank, are left alone. The Convert runs from the event loop, not from inside the engine's
 // signal; while the window's Convert is still loading a dictionary, the next one waits
 // until it has finished, and then converts the page shown by then.
 class ConvertOnLoad : public QObject {

@@ -41,13 +41,20 @@ class ConvertOnLoadTest : public ::testing::Test, public NavFixture {
   LoopbackServer server;
 };
 
-TEST_F(ConvertOnLoadTest, IsOffByDefaultAndThenLeavesPagesAsTheyCame) {
+TEST_F(ConvertOnLoadTest, IsOffByDefaultAndThenLeavesPagesAsTheyCameAndSkipsTheBlankPage) {
   ASSERT_NE(toggle(), nullptr);
   EXPECT_TRUE(toggle()->isCheckable());
   EXPECT_FALSE(toggle()->isChecked());
   ASSERT_TRUE(load(server.url("/one.html")));
   QTest::qWait(200);
   EXPECT_EQ(BodiesOf(page()), QStringList{"cat one <a id=\"next\" href=\"/two.html\">next</a>"});
+
+  // Turned on, the empty page is still not worth a Convert.
+  toggle()->trigger();
+  ASSERT_TRUE(load(QUrl("about:blank")));
+  QTest::qWait(200);
+  EXPECT_FALSE(status().startsWith(ConvertingStatus()) || status() == ConvertedStatus())
+      << status().toStdString();
 }
 
 TEST_F(ConvertOnLoadTest, ConvertsEachLinkedPageAndItsFramesOnceAsTheyLoad) {
