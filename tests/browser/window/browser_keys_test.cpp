@@ -1,6 +1,8 @@
 // The keys every browser has: address, history, reload, stop, find in page and zoom.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -148,6 +150,19 @@ TEST_F(BrowserKeysTest, ZoomKeysStepTheWindowsZoomWhichStaysAsPagesChange) {
   // Another site in the same window keeps the window's zoom, and the page is drawn with it.
   LoopbackServer otherSite;
   otherSite.serve("/", "<body>other</body>");
+  ASSERT_TRUE(load(otherSite.url("/")));
+  EXPECT_DOUBLE_EQ(window->webBrowser()->zoomFactor(), 1.1);
+  EXPECT_NEAR(RunScript(page(), "window.devicePixelRatio").toDouble(), 1.1, 1e-6);
+
+  // Another window on the same site starts at the zoom chosen last, and then has its own.
+  const std::unique_ptr<browser::Form1> other(new browser::Form1(folder.path() / "dic"));
+  other->show();
+  QSignalSpy otherLoaded(other->webBrowser(), &QWebEngineView::loadFinished);
+  other->webBrowser()->setUrl(otherSite.url("/"));
+  ASSERT_TRUE(otherLoaded.wait(kWaitMs));
+  EXPECT_DOUBLE_EQ(other->webBrowser()->zoomFactor(), 1.1);
+  other->findChild<QAction*>("mnuZoomReset")->trigger();
+  EXPECT_DOUBLE_EQ(other->webBrowser()->zoomFactor(), 1.0);
   ASSERT_TRUE(load(otherSite.url("/")));
   EXPECT_DOUBLE_EQ(window->webBrowser()->zoomFactor(), 1.1);
   EXPECT_NEAR(RunScript(page(), "window.devicePixelRatio").toDouble(), 1.1, 1e-6);

@@ -41,7 +41,9 @@ TEST_F(NavSettingsTest, SizeZoomAndConvertOnLoadSurviveARestart) {
   EXPECT_GE(window->height(), 480);
 
   window->resize(700, 500);
+  window->move(30, 40);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(700, 500); }, kWaitMs));
+  const QPoint position = window->pos();
   menuAction("mnuZoomIn")->trigger();
   menuAction("mnuZoomIn")->trigger();
   menuAction("mnuConvertOnLoad")->trigger();
@@ -50,6 +52,7 @@ TEST_F(NavSettingsTest, SizeZoomAndConvertOnLoadSurviveARestart) {
   openWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
   EXPECT_EQ(window->size(), QSize(700, 500));
+  EXPECT_EQ(window->pos(), position);
   EXPECT_DOUBLE_EQ(window->webBrowser()->zoomFactor(), 1.25);
   EXPECT_TRUE(menuAction("mnuConvertOnLoad")->isChecked());
   // The settings are on disk, not only in this process.
