@@ -53,7 +53,7 @@ TEST_F(ConvertOnLoadTest, IsOffByDefaultAndThenLeavesPagesAsTheyCameAndSkipsTheB
   toggle()->trigger();
   ASSERT_TRUE(load(QUrl("about:blank")));
   QTest::qWait(200);
-  EXPECT_FALSE(status().startsWith(ConvertingStatus()) || status() == ConvertedStatus())
+  EXPECT_FALSE(status().startsWith(ConvertingStatus()) || status().startsWith(ConvertedStatus()))
       << status().toStdString();
 }
 
@@ -63,7 +63,7 @@ TEST_F(ConvertOnLoadTest, ConvertsEachLinkedPageAndItsFramesOnceAsTheyLoad) {
   ASSERT_TRUE(load(server.url("/one.html")));
   EXPECT_TRUE(shows({"cats one <a id=\"next\" href=\"/two.html\">next</a>"}))
       << BodiesOf(page()).join(" | ").toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == ConvertedStatus(); }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status().startsWith(ConvertedStatus()); }, kWaitMs));
 
   // A link followed: the frameset page's frames are converted as soon as it has loaded.
   QSignalSpy loaded(window->webBrowser(), &QWebEngineView::loadFinished);
