@@ -143,6 +143,8 @@ void Form1::createControls() {
   Combo1_ = new QComboBox(client_);
   Combo1_->setObjectName(QStringLiteral("Combo1"));
   Combo1_->setEditable(true);
+  // On Linux a combo box's accessible name is its text; its line edit, where the user
+  // types, carries the name.
   Combo1_->setAccessibleName(QStringLiteral("アドレス"));
   // The address list grows only through Enter (Combo1_KeyPress), never by itself, and
   // typing is not completed from it.
@@ -152,6 +154,8 @@ void Form1::createControls() {
   // Enter reaches the combo box, or its line edit when sent there directly.
   Combo1_->installEventFilter(this);
   Combo1_->lineEdit()->installEventFilter(this);
+  Combo1_->lineEdit()->setAccessibleName(QStringLiteral("アドレス"));
+  Combo1_->view()->setAccessibleName(QStringLiteral("アドレスの一覧"));
   connect(Combo1_, &QComboBox::activated, this, [this] { Combo1_Click(); });
 
   webBrowser1_ = new BrowserView(client_);
@@ -174,6 +178,7 @@ void Form1::createControls() {
 }
 
 void Form1::createMenus() {
+  menuBar()->setAccessibleName(QStringLiteral("メニュー"));
   const auto addCommand = [this](const char* name, const QString& text, void (Form1::*slot)()) {
     QAction* action = menuBar()->addAction(text);
     action->setObjectName(QLatin1String(name));
@@ -188,11 +193,13 @@ void Form1::createMenus() {
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
   tools->setObjectName(QStringLiteral("mnuTools"));
+  tools->setAccessibleName(QStringLiteral("ツール"));
   tools->menuAction()->setObjectName(QStringLiteral("mnuTools"));
   addBrowserTools(tools);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   help->setObjectName(QStringLiteral("mnuHelp"));
+  help->setAccessibleName(QStringLiteral("ヘルプ"));
   help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
   QAction* version = help->addAction(QStringLiteral("バージョン情報(&V)"));
   version->setObjectName(QStringLiteral("mnuVer"));

@@ -1,11 +1,17 @@
 // What a window keeps across starts, how it starts, and what it tells assistive technology.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
@@ -99,18 +105,33 @@ TEST_F(NavSettingsTest, TheAccessibilityTreeNamesEveryControl) {
   };
   visit(QAccessible::queryAccessibleInterface(window.data()), 0);
 
-  QList<QWidget*> controls = {file1(), combo1(), window->webBrowser(), lbStatus()};
   browser::FindBar* findBar = window->findChild<browser::FindBar*>("FindBar");
-  controls << findBar;
-  for (const char* name : {"FindText", "FindResult", "FindClose"}) {
-    controls << findBar->findChild<QWidget*>(name);
-  }
-  for (QWidget* control : controls) {
-    ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(inTree.contains(control)) << control->objectName().toStdString();
+  ASSERT_NE(findBar, nullptr);
+  const QList<std::pair<QWidget*, QString>> controls = {
+      {file1(), "辞書"},
+      // Where the address is typed; the combo box's own name on Linux is its text.
+      {combo1()->lineEdit(), "アドレス"},
+      {combo1()->view(), "アドレスの一覧"},
+      {window->webBrowser(), "ページ"},
+      {lbStatus(), "状態"},
+      {window->menuBar(), "メニュー"},
+      {findBar, "ページ内検索"},
+      {findBar->findChild<QWidget*>("FindText"), "検索する文字列"},
+      {findBar->findChild<QWidget*>("FindResult"), "検索結果"},
+      {findBar->findChild<QWidget*>("FindClose"), "検索を閉じる"},
+  };
+  for (const auto& [control, name] : controls) {
+    ASSERT_NE(control, nullptr) << name.toStdString();
+    EXPECT_TRUE(inTree.contains(control)) << name.toStdString();
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
-    ASSERT_NE(node, nullptr) << control->objectName().toStdString();
-    EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << control->objectName().toStdString();
+    ASSERT_NE(node, nullptr) << name.toStdString();
+    EXPECT_EQ(node->text(QAccessible::Name), name);
+  }
+  for (const char* menu : {"mnuTools", "mnuHelp"}) {
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(window->findChild<QMenu*>(menu))
+                     ->text(QAccessible::Name)
+                     .isEmpty())
+        << menu;
   }
   lbStatus()->setText(" 完了");
   QAccessibleInterface* status = QAccessible::queryAccessibleInterface(lbStatus());
