@@ -26,7 +26,9 @@ class FindBar;
 
 // One browser window: the dictionary list File1 at the left, the address box Combo1 above
 // the page WebBrowser1, the status line lbStatus below, and a menu bar of navigation
-// commands, Convert and the About box. A page that opens a window gets a new Form1.
+// commands, Convert, the tools (converting on load, find in page, zoom) and the About box.
+// The usual browser keys work (BrowserKeys); size, position, zoom and converting on load are
+// kept across starts (NavSettings). A page that opens a window gets a new Form1.
 // Windows delete themselves when closed; the process ends with its last window.
 //
 // The controls and menu actions carry their names as object names ("File1", "mnuReplace"...).
