@@ -22,7 +22,12 @@
 
 #include "browser/window/address_text.h"
 #include "browser/window/background_work_runner.h"
+#include "browser/window/browser_keys.h"
 #include "browser/window/browser_view.h"
+#include "browser/window/convert_on_load.h"
+#include "browser/window/find_bar.h"
+#include "browser/window/nav_settings.h"
+#include "browser/window/status_line_accessible.h"
 #include "browser/window/web_page_document.h"
 #include "desktop/program_icon.h"
 #include "platform/dictionary_folder.h"
@@ -103,6 +108,7 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
   resize(TwipsToPixels(clientWidth, logicalDpiX()),
          TwipsToPixels(clientHeight, logicalDpiY()) + menuBar()->sizeHint().height());
   applyLayout();
+  NavSettings().restoreWindow(this, windowCount == 0);
 
   Form_Load();
 }
@@ -132,10 +138,14 @@ void Form1::createControls() {
   File1_ = new QListWidget(client_);
   File1_->setObjectName(QStringLiteral("File1"));
   File1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  File1_->setAccessibleName(QStringLiteral("辞書"));
 
   Combo1_ = new QComboBox(client_);
   Combo1_->setObjectName(QStringLiteral("Combo1"));
   Combo1_->setEditable(true);
+  // On Linux a combo box's accessible name is its text; its line edit, where the user
+  // types, carries the name.
+  Combo1_->setAccessibleName(QStringLiteral("アドレス"));
   // The address list grows only through Enter (Combo1_KeyPress), never by itself, and
   // typing is not completed from it.
   Combo1_->setInsertPolicy(QComboBox::NoInsert);
@@ -144,13 +154,19 @@ void Form1::createControls() {
   // Enter reaches the combo box, or its line edit when sent there directly.
   Combo1_->installEventFilter(this);
   Combo1_->lineEdit()->installEventFilter(this);
+  Combo1_->lineEdit()->setAccessibleName(QStringLiteral("アドレス"));
+  Combo1_->view()->setAccessibleName(QStringLiteral("アドレスの一覧"));
   connect(Combo1_, &QComboBox::activated, this, [this] { Combo1_Click(); });
 
   webBrowser1_ = new BrowserView(client_);
   webBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
+  webBrowser1_->setAccessibleName(QStringLiteral("ページ"));
 
   lbStatus_ = new QLabel(QStringLiteral("Label1"), client_);
   lbStatus_->setObjectName(QStringLiteral("lbStatus"));
+  // Named for what it is; the status it shows is its accessible value.
+  lbStatus_->setAccessibleName(QStringLiteral("状態"));
+  StatusLineAccessible::Attach(lbStatus_);
   // Status texts come from pages (link addresses); they are never read as markup.
   lbStatus_->setTextFormat(Qt::PlainText);
   lbStatus_->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -162,6 +178,7 @@ void Form1::createControls() {
 }
 
 void Form1::createMenus() {
+  menuBar()->setAccessibleName(QStringLiteral("メニュー"));
   const auto addCommand = [this](const char* name, const QString& text, void (Form1::*slot)()) {
     QAction* action = menuBar()->addAction(text);
     action->setObjectName(QLatin1String(name));
@@ -174,12 +191,38 @@ void Form1::createMenus() {
   addCommand("mnuHome", QStringLiteral("ホーム(&H)"), &Form1::mnuHome_Click);
   addCommand("mnuReplace", QStringLiteral("変換(&R)"), &Form1::mnuReplace_Click);
 
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
+  tools->setObjectName(QStringLiteral("mnuTools"));
+  tools->setAccessibleName(QStringLiteral("ツール"));
+  tools->menuAction()->setObjectName(QStringLiteral("mnuTools"));
+  addBrowserTools(tools);
+
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
   help->setObjectName(QStringLiteral("mnuHelp"));
+  help->setAccessibleName(QStringLiteral("ヘルプ"));
   help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
   QAction* version = help->addAction(QStringLiteral("バージョン情報(&V)"));
   version->setObjectName(QStringLiteral("mnuVer"));
   connect(version, &QAction::triggered, this, &Form1::mnuVer_Click);
+}
+
+void Form1::addBrowserTools(QMenu* tools) {
+  NavSettings settings;
+  QAction* convertOnLoad = tools->addAction(QStringLiteral("読み込むたびに変換(&A)"));
+  convertOnLoad->setObjectName(QStringLiteral("mnuConvertOnLoad"));
+  convertOnLoad->setCheckable(true);
+  convertOnLoad->setChecked(settings.convertOnLoad());
+  connect(convertOnLoad, &QAction::toggled, this,
+          [](bool on) { NavSettings().setConvertOnLoad(on); });
+  new ConvertOnLoad(
+      webBrowser1_, convertOnLoad, [this] { mnuReplace_Click(); },
+      [this] { return convert_->IsLoading(); });
+  tools->addSeparator();
+
+  findBar_ = new FindBar(webBrowser1_, client_);
+  new BrowserKeys(this, webBrowser1_, Combo1_, findBar_, tools,
+                  [](double factor) { NavSettings().setZoomFactor(factor); });
+  webBrowser1_->setZoomFactor(settings.zoomFactor());
 }
 
 void Form1::connectPage() {
@@ -248,6 +291,7 @@ void Form1::closeEvent(QCloseEvent* event) {
   // next pair line; its handler is then still on the stack, below the menu's own event
   // handling, so the window is deleted only once that handler has returned.
   event->accept();
+  NavSettings().saveWindow(this);
   Form_Unload();
   convert_->Cancel();
   if (convert_->IsLoading()) {

@@ -16,15 +16,19 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 
 namespace vornel::browser {
 
 class BackgroundWorkRunner;
 class BrowserView;
+class FindBar;
 
 // One browser window: the dictionary list File1 at the left, the address box Combo1 above
 // the page WebBrowser1, the status line lbStatus below, and a menu bar of navigation
-// commands, Convert and the About box. A page that opens a window gets a new Form1.
+// commands, Convert, the tools (converting on load, find in page, zoom) and the About box.
+// The usual browser keys work (BrowserKeys); size, position, zoom and converting on load are
+// kept across starts (NavSettings). A page that opens a window gets a new Form1.
 // Windows delete themselves when closed; the process ends with its last window.
 //
 // The controls and menu actions carry their names as object names ("File1", "mnuReplace"...).
@@ -66,6 +70,8 @@ class Form1 : public QMainWindow {
  private:
   void createControls();
   void createMenus();
+  // The keys every browser has, find in page, zoom, converting on load and the settings kept.
+  void addBrowserTools(QMenu* tools);
   void connectPage();
   void applyLayout();
 
@@ -98,6 +104,7 @@ class Form1 : public QMainWindow {
   BrowserView* webBrowser1_ = nullptr;
   QLabel* lbStatus_ = nullptr;
   QWidget* client_ = nullptr;
+  FindBar* findBar_ = nullptr;
   Form1Layout layout_;
   bool unloaded_ = false;
   // Closed while its Convert was loading: deleted when that load has ended.

@@ -55,7 +55,7 @@ TEST_F(Form1Test, OpensWithItsControlsMenuAndTheFirstDictionarySelected) {
   QStringList menu;
   for (QAction* action : window->menuBar()->actions()) menu << action->text();
   EXPECT_EQ(menu, (QStringList{"戻る(&B)", "進む(&F)", "中止(&S)", "更新(&R)", "ホーム(&H)",
-                               "変換(&R)", "ヘルプ(&H)"}));
+                               "変換(&R)", "ツール(&T)", "ヘルプ(&H)"}));
   EXPECT_EQ(menuAction("mnuVer")->text(), "バージョン情報(&V)");
 
   // The first window of the process goes to about:blank, which then shows in the address box.

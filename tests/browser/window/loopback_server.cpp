@@ -37,6 +37,7 @@ void LoopbackServer::answer(QTcpSocket* socket) {
   }
   const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
   const QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
+  emit requested(path);
   if (held_.contains(path)) {
     return;
   }

@@ -23,6 +23,10 @@ class LoopbackServer : public QObject {
   void hold(const QString& path);
   QUrl url(const QString& path) const;
 
+ signals:
+  // A request for path has arrived (before it is answered).
+  void requested(const QString& path);
+
  private:
   void answer(class QTcpSocket* socket);
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -64,7 +65,10 @@ QStringList BodiesOf(QWebEnginePage* page) {
       .toStringList();
 }
 
-NavFixture::NavFixture() = default;
+NavFixture::NavFixture() {
+  // Each test starts as a first start would: nothing kept from an earlier window.
+  QSettings(QStringLiteral("vornel"), QStringLiteral("vornelnav")).clear();
+}
 
 NavFixture::~NavFixture() {
   delete window.data();

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "browser/engine/convert_command.h"
@@ -25,6 +27,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   vornel::browser::LoadBrowserResources();
+  // The picture shows the window as a first start does, whatever the user's settings hold.
+  QTemporaryDir settingsFolder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
   const std::filesystem::path repo = argv[1];
   const QString output = QString::fromLocal8Bit(argv[2]);
 
