@@ -30,10 +30,10 @@
 #include "converter/window/desktop_services.h"
 #include "converter/window/dialog_font.h"
 #include "converter/window/dictionary_list.h"
-#include "converter/window/message_wrapping.h"
 #include "converter/window/pane_layout.h"
 #include "converter/window/text_mode_text.h"
 #include "converter/window/text_pane.h"
+#include "converter/window/word_wrapped_message_box.h"
 #include "platform/code_page.h"
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
@@ -63,11 +63,6 @@ constexpr PixelRect kResultArea{85, 130, 182, 100};
 // control has no visible area.
 void Move(QWidget& widget, const PixelRect& rect) {
   widget.setGeometry(rect.x, rect.y, std::max(0, rect.width), std::max(0, rect.height));
-}
-
-// A message box wraps its text only between words (see JoinWordsForWrapping).
-QString WrappedAtWords(const QString& message) {
-  return QString::fromStdU16String(JoinWordsForWrapping(message.toStdU16String()));
 }
 
 std::filesystem::path LocalPath(const QString& fileName) {
@@ -110,13 +105,24 @@ void ConverterDialog::BuildControls() {
 
   clientArea_ = new QWidget(this);
   statusBar_ = new ConverterStatusBar(this);
+  SetTextForm(textForm_);
+  // One height whatever the bar shows, so that the panes never move when its text changes.
+  statusBar_->setFixedHeight(statusBar_->sizeHint().height());
   dictionaryList_ = new DictionaryList(clientArea_);
   dictionaryList_->setObjectName(QStringLiteral("IDC_DICTIONARY_LIST"));
+  dictionaryList_->setAccessibleName(QStringLiteral("辞書"));
+  dictionaryList_->setAccessibleDescription(QStringLiteral("変換に使う辞書の一覧"));
 
   sourcePane_ = new TextPane(clientArea_);
   sourcePane_->setObjectName(QStringLiteral("IDC_SOURCE_EDIT"));
   resultPane_ = new TextPane(clientArea_);
   resultPane_->setObjectName(QStringLiteral("IDC_RESULT_EDIT"));
+  sourcePane_->setAccessibleName(QStringLiteral("変換前の文"));
+  sourcePane_->setAccessibleDescription(
+      QStringLiteral("変換する文。開いたファイルの文がここに入ります"));
+  resultPane_->setAccessibleName(QStringLiteral("変換後の文"));
+  resultPane_->setAccessibleDescription(
+      QStringLiteral("変換の結果。保存するとこの文がファイルに書き込まれます"));
   setTabOrder(dictionaryList_, sourcePane_);
   setTabOrder(sourcePane_, resultPane_);
 }
@@ -134,7 +140,7 @@ void ConverterDialog::ConnectCommands() {
   connect(actions_.about, &QAction::triggered, this, &ConverterDialog::ShowAbout);
   connect(actions_.homePage, &QAction::triggered, this, &ConverterDialog::OpenHomePage);
   for (TextPane* pane : {sourcePane_, resultPane_}) {
-    connect(pane, &TextPane::fileDropped, this, &ConverterDialog::OpenFile);
+    connect(pane, &TextPane::fileDropped, this, [this](const QString& file) { OpenFile(file); });
   }
   connect(sourcePane_->document(), &QTextDocument::contentsChanged, this,
           [this] { sourceUnkept_ = true; });
@@ -148,7 +154,7 @@ void ConverterDialog::ApplyTemplateGeometry() {
   Move(*sourcePane_, units.ToPixels(kSourceArea));
   Move(*resultPane_, units.ToPixels(kResultArea));
   const PixelRect client = units.ToPixels(kClientArea);
-  resize(client.width, client.height + MenuHeight(client.width) + statusBar_->sizeHint().height());
+  resize(client.width, client.height + MenuHeight(client.width) + statusBar_->height());
   PlaceMenuAndClientArea();
 }
 
@@ -169,7 +175,7 @@ int ConverterDialog::MenuHeight(int windowWidth) const {
 
 void ConverterDialog::PlaceMenuAndClientArea() {
   const int menuHeight = MenuHeight(width());
-  const int statusHeight = statusBar_->sizeHint().height();
+  const int statusHeight = statusBar_->height();
   menuBar_->setGeometry(0, 0, width(), menuHeight);
   clientArea_->setGeometry(0, menuHeight, width(),
                            std::max(0, height() - menuHeight - statusHeight));
@@ -257,7 +263,7 @@ void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
             return order == ConversionOrder::Forward ? ConvertForward(text, pairs_, progress)
                                                      : ConvertReverse(text, pairs_, progress);
           })) {
-        resultPane_->setText(text);
+        resultPane_->replaceAllUndoable(text);
       }
       break;
     }
@@ -304,8 +310,8 @@ bool ConverterDialog::HasUnkeptText() const {
 
 bool ConverterDialog::ConfirmClose() {
   if (!HasUnkeptText()) return true;
-  QMessageBox box(QMessageBox::Question, kTitle, WrappedAtWords(QString::fromUtf8(kCloseQuestion)),
-                  QMessageBox::NoButton, this);
+  WordWrappedMessageBox box(QMessageBox::Question, kTitle, QString::fromUtf8(kCloseQuestion),
+                            QMessageBox::NoButton, this);
   QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
   // One more stray key never closes the window.
@@ -313,6 +319,24 @@ bool ConverterDialog::ConfirmClose() {
   box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;
+}
+
+bool ConverterDialog::ConfirmReplace(const QString& fileName) {
+  WordWrappedMessageBox box(QMessageBox::Warning, kTitle,
+                            QString::fromStdString(ReplaceFileQuestion(fileName.toStdString())),
+                            QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void ConverterDialog::SetTextForm(const TextForm& form) {
+  textForm_ = form;
+  statusBar_->ShowTextForm(QString::fromStdString(CodePageLabel(form.codePage, form.byteOrderMark)),
+                           QString::fromStdString(LineBreakLabel(form.lineBreak)));
 }
 
 void ConverterDialog::done(int result) {
@@ -364,23 +388,23 @@ void ConverterDialog::CopyResult() {
 void ConverterDialog::NewText() {
   sourcePane_->replaceAllUndoable("");
   resultPane_->replaceAllUndoable("");
-  savedLineBreak_ = LineBreak::Lf;
+  SetTextForm(TextForm::ForNewText());
   if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
 }
 
 void ConverterDialog::OpenText() {
-  const QString chosen = desktop_.ChooseFileToOpen(this);
-  if (chosen.isEmpty()) return;
-  OpenFile(chosen);
+  const FileChoice chosen = desktop_.ChooseFileToOpen(this);
+  if (chosen.path.isEmpty()) return;
+  OpenFile(chosen.path, chosen.codePage);
 }
 
-void ConverterDialog::OpenFile(const QString& fileName) {
-  const std::filesystem::path path = LocalPath(fileName);
-  std::vector<std::string> lines;
-  LineBreak lineBreak = LineBreak::Lf;
+void ConverterDialog::OpenFile(const QString& fileName,
+                               std::optional<platform::CodePage> codePage) {
+  OpenedText opened;
   try {
-    lines = platform::ReadTextModeLines(path, platform::TextEncoding::System());
-    lineBreak = LineBreakOfFile(platform::ReadFileBytes(path));
+    opened = ReadOpenedText(LocalPath(fileName), codePage);
+    // One edit: Ctrl+Z in the source pane brings back the text the file replaced.
+    sourcePane_->replaceAllUndoable(opened.paneText);
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::OpenText, error);
     return;
@@ -388,17 +412,21 @@ void ConverterDialog::OpenFile(const QString& fileName) {
     ShowUnexpectedError(error);
     return;
   }
-  sourcePane_->setText(JoinOpenedLines(lines));
-  savedLineBreak_ = lineBreak;
+  SetTextForm(opened.form);
   sourceUnkept_ = false;
 }
 
 void ConverterDialog::SaveText() {
-  const QString chosen = desktop_.ChooseFileToSave(this);
-  if (chosen.isEmpty()) return;
+  const FileChoice chosen = desktop_.ChooseFileToSave(this, textForm_.codePage);
+  if (chosen.path.isEmpty()) return;
+  if (QFileInfo::exists(chosen.path) && !ConfirmReplace(chosen.path)) return;
+  TextForm form = textForm_;
+  if (chosen.codePage && *chosen.codePage != form.codePage) {
+    form.codePage = *chosen.codePage;
+    form.byteOrderMark = false;
+  }
   try {
-    platform::WriteTextFile(LocalPath(chosen), SavedFileText(resultPane_->text(), savedLineBreak_),
-                            platform::SystemCodePage());
+    WriteSavedText(LocalPath(chosen.path), resultPane_->text(), form);
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::SaveText, error);
     return;
@@ -406,6 +434,7 @@ void ConverterDialog::SaveText() {
     ShowUnexpectedError(error);
     return;
   }
+  SetTextForm(form);
   sourceUnkept_ = false;
   resultUnkept_ = false;
 }
@@ -448,12 +477,12 @@ void ConverterDialog::ShowUnexpectedError(const std::string& what) {
 }
 
 void ConverterDialog::ShowError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
+  WordWrappedMessageBox box(QMessageBox::Critical, kTitle, message, QMessageBox::Ok, this);
   box.exec();
 }
 
 void ConverterDialog::ShowInformation(const QString& message) {
-  QMessageBox box(QMessageBox::Information, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
+  WordWrappedMessageBox box(QMessageBox::Information, kTitle, message, QMessageBox::Ok, this);
   box.exec();
 }
 

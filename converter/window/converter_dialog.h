@@ -7,12 +7,14 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "converter/engine/pair_list.h"
 #include "converter/window/background_conversion.h"
 #include "converter/window/converter_menu.h"
 #include "converter/window/converter_messages.h"
+#include "converter/window/pad_text_file.h"
 #include "converter/window/text_mode_text.h"
 #include "platform/dictionary_search.h"
 
@@ -42,8 +44,12 @@ class TextPane;
 // Enter where no control takes it. While the panes hold text that was changed since it
 // was opened, saved or copied, ending asks first (はい closes, いいえ keeps the window).
 //
-// A file dropped on the window or a pane opens as Open opens it. Save writes the line
-// break of the last opened file (LF when the text came from no file).
+// A file dropped on the window or a pane opens as Open opens it. Save writes the code page,
+// line break and final line break of the last opened file (for text that came from no
+// file: the locale's code page and LF), or the code page chosen in its dialog; the status
+// bar shows which. Save asks before it replaces an existing file. Every command that
+// replaces a pane's text (Open, a drop, New, the conversions, Convert again) is one edit
+// that Ctrl+Z in that pane undoes.
 //
 // Conversions run on a worker thread (BackgroundConversion): one that takes longer than the
 // progress delay shows a window-modal progress dialog whose "中止" discards it and changes
@@ -95,8 +101,12 @@ class ConverterDialog : public QDialog {
   void OpenHomePage();
 
   // Reads the file into the source pane as Open does after its dialog (the file named on
-  // the command line, a dropped file); a file that cannot be read gives the error box.
-  void OpenFile(const QString& fileName);
+  // the command line, a dropped file): in codePage, or as the file is found when none is
+  // given. A file that cannot be read gives the error box and changes nothing.
+  void OpenFile(const QString& fileName, std::optional<platform::CodePage> codePage = std::nullopt);
+
+  // How Save writes the text (shown in the status bar).
+  const TextForm& textForm() const { return textForm_; }
 
   // True when closing would lose text: a pane holds text changed since it was opened,
   // saved or copied.
@@ -138,6 +148,9 @@ class ConverterDialog : public QDialog {
   void SetCommandsEnabled(bool enabled);
   // Asks whether to close with unkept text; true to close.
   bool ConfirmClose();
+  // Asks whether to replace the existing file; true to replace.
+  bool ConfirmReplace(const QString& fileName);
+  void SetTextForm(const TextForm& form);
 
   void ShowFileError(FileTask task, const platform::FileError& error);
   // Out of memory and the like: the command stops, nothing changes.
@@ -158,7 +171,7 @@ class ConverterDialog : public QDialog {
   TextPane* sourcePane_ = nullptr;
   ConverterActions actions_;
   BackgroundConversion conversion_{*this};
-  LineBreak savedLineBreak_ = LineBreak::Lf;
+  TextForm textForm_ = TextForm::ForNewText();
   // Whether each pane changed since its text was opened, saved or copied.
   bool sourceUnkept_ = false;
   bool resultUnkept_ = false;

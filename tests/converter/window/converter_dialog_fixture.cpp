@@ -20,6 +20,8 @@ int main(int argc, char* argv[]) {
   QTemporaryDir noDictionaries;
   qputenv("XDG_DATA_HOME", (noDictionaries.path() + QStringLiteral("/home")).toLocal8Bit());
   qputenv("XDG_DATA_DIRS", (noDictionaries.path() + QStringLiteral("/share")).toLocal8Bit());
+  // Settings (the file dialogs' folder) go to a folder of their own, never the user's.
+  qputenv("XDG_CONFIG_HOME", (noDictionaries.path() + QStringLiteral("/config")).toLocal8Bit());
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -92,6 +93,7 @@ TEST_F(DesktopEdgesTest, SaveWritesTheLineBreakOfTheOpenedFile) {
       window().actions().newText->trigger();
     }
     window().resultPane().setText("a\r\nb\rc\n");
+    std::filesystem::remove(root() / "out.txt");
     desktop_.saveChoice = PathOf("out.txt");
     window().actions().saveText->trigger();
     EXPECT_EQ(ReadFile("out.txt"), c.saved) << c.name;
@@ -136,23 +138,55 @@ TEST_F(DesktopEdgesTest, TheFileNamedOnTheCommandLineOpensAtStart) {
   EXPECT_EQ(shown, QStringLiteral("named\r\n"));
 }
 
-TEST_F(DesktopEdgesTest, CtrlZUndoesNewAndConvertAgain) {
+// Each command that replaces a pane's text is one edit in every pane it changes: Ctrl+Z
+// there brings back what was typed before, and leaves a pane it did not change alone.
+TEST_F(DesktopEdgesTest, CtrlZUndoesEveryCommandThatReplacesAPanesText) {
   WriteDictionary("d", "a\tb\n");
+  WriteFile("in.txt", "from a file\n");
   OpenWindow();
-  window().sourcePane().setText("typed a");
-  QTest::keyClick(&window().sourcePane(), Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(window().sourcePane().text(), "");
-  window().sourcePane().setFocus();
-  QTest::keyClick(&window().sourcePane(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(window().sourcePane().text(), "typed a");
-
-  QTest::keyClick(&window().sourcePane(), Qt::Key_F5);
-  ASSERT_EQ(window().resultPane().text(), "typed b");
-  window().actions().convertAgain->trigger();
-  EXPECT_EQ(window().sourcePane().text(), "typed b");
-  EXPECT_EQ(window().resultPane().text(), "");
-  QTest::keyClick(&window().sourcePane(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(window().sourcePane().text(), "typed a");
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    const char* source;  // what the command leaves in each pane
+    const char* result;
+  } commands[] = {
+      {"Open",
+       [&] {
+         desktop_.openChoice = PathOf("in.txt");
+         QTest::keyClick(&window().sourcePane(), Qt::Key_O, Qt::ControlModifier);
+       },
+       "from a file\r\n", "typed r"},
+      {"drop", [&] { DropFile(window().resultPane(), PathOf("in.txt")); }, "from a file\r\n",
+       "typed r"},
+      {"New", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_N, Qt::ControlModifier); }, "",
+       ""},
+      {"F5", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_F5); }, "typed ab", "typed bb"},
+      {"Ctrl+F5", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_F5, Qt::ControlModifier); },
+       "typed ab", "typed aa"},
+      {"selection",
+       [&] {
+         QTextCursor cursor = window().sourcePane().textCursor();
+         cursor.setPosition(7);
+         cursor.setPosition(8, QTextCursor::KeepAnchor);
+         window().sourcePane().setTextCursor(cursor);
+         window().actions().convertSelection->trigger();
+       },
+       "typed aa", "typed r"},
+      {"convert again", [&] { window().actions().convertAgain->trigger(); }, "typed r", ""},
+  };
+  for (const auto& command : commands) {
+    window().sourcePane().setText("typed ab");
+    window().resultPane().setText("typed r");
+    command.run();
+    ASSERT_EQ(window().sourcePane().text(), command.source) << command.name;
+    ASSERT_EQ(window().resultPane().text(), command.result) << command.name;
+    for (TextPane* pane : {&window().sourcePane(), &window().resultPane()}) {
+      pane->setFocus();
+      QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(window().sourcePane().text(), "typed ab") << command.name;
+    EXPECT_EQ(window().resultPane().text(), "typed r") << command.name;
+  }
 }
 
 TEST_F(DesktopEdgesTest, ClosingAsksFirstOnlyWhileTextIsUnkept) {
