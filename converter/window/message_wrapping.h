@@ -14,8 +14,8 @@ inline constexpr char16_t kWordJoiner = u'\u2060';
 // next begins. Words are found as ICU finds them for Japanese (its dictionary splits kana
 // and kanji runs into words; Latin words end at spaces and punctuation). Line breaks,
 // spaces and punctuation get no joiner, so a long path still wraps at its "/" and ".".
-// Example: u"ファイルを開けません" gives u"フ⁠ァ⁠イ⁠ル" "を" "開⁠け" ... (⁠ marks
-// a joiner).
+// Example: u"ファイルを開けません" gives u"フ⁠ァ⁠イ⁠ル" "を" "開⁠け" ... (⁠ marks a
+// joiner).
 std::u16string JoinWordsForWrapping(std::u16string_view text);
 
 }  // namespace vornel::converter
