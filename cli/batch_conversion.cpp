@@ -62,12 +62,13 @@ using ReadFn = std::function<std::size_t(std::string& bytes, std::size_t count)>
 // sizeHint: how many bytes the input is expected to hold (0 when unknown), so that each
 // piece's buffer is allocated once at its size. It is known for a regular file only, whose
 // reads never wait for more input, so that the next piece may be read ahead.
+// codes receives the codes of characters with several, which the output then keeps.
 template <typename DecodeFailure>
 void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
                      const platform::TextEncoding& encoding, platform::CodePage outputCodePage,
                      const std::string& inputName, DictionaryChain& chain, HeldOutput& output,
-                     DecodeFailure decodeFailure) {
-  platform::StreamDecoder decoder(encoding);
+                     DecodeFailure decodeFailure, platform::SourceEncodingMemory& codes) {
+  platform::StreamDecoder decoder(encoding, &codes);
   const bool cutAtLineFeeds = chain.KeysHoldNoLineFeed();
   const bool legacy = encoding.codePage != platform::CodePage::Utf8;
   const bool usualFile = sizeHint != 0 && sizeHint <= kFirstPieceBytes;
@@ -91,7 +92,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
   PiecePipeline pipeline(
       [&](std::string&& text, bool alone) {
         chain.Apply(text, alone);
-        return EncodeForOutput(std::move(text), outputCodePage, inputName);
+        return EncodeForOutput(std::move(text), outputCodePage, inputName, &codes);
       },
       [&](std::string&& bytes) { output.Add(std::move(bytes)); }, sizeHint != 0);
   std::string rest;           // what followed the last cut, the start of the next piece
@@ -170,21 +171,23 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint,
 }
 
 platform::TextEncoding EncodingOf(const std::optional<platform::CodePage>& specific,
-                                  const std::optional<platform::CodePage>& general) {
+                                  const std::optional<platform::CodePage>& general,
+                                  const platform::TextEncoding& otherwise) {
   if (specific) return platform::TextEncoding::Exactly(*specific);
   if (general) return platform::TextEncoding::Exactly(*general);
-  return platform::TextEncoding::System();
+  return otherwise;
 }
 
 }  // namespace
 
 std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
-                            const std::string& inputName) {
+                            const std::string& inputName,
+                            const platform::SourceEncodingMemory* codes) {
   // The converted text is UTF-8 already: handed over, not copied.
   if (codePage == platform::CodePage::Utf8) return std::move(text);
   // Written over the text where the code page allows, so that the text and its bytes are not
   // held at once.
-  if (const auto failure = platform::EncodeCodePageInPlace(text, codePage)) {
+  if (const auto failure = platform::EncodeCodePageInPlace(text, codePage, codes)) {
     const platform::EncodeError error(codePage, failure->character, failure->characterIndex);
     throw RunError(inputName + ": " +
                    Text(MessageId::ConvertedTextUnwritable, {platform::EncodeErrorReason(error)}));
@@ -192,10 +195,24 @@ std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
   return std::move(text);
 }
 
+std::vector<std::string> MixedCodesWarnings(const platform::SourceEncodingMemory& codes,
+                                            platform::CodePage outputCodePage,
+                                            const std::string& inputName) {
+  std::vector<std::string> warnings;
+  if (codes.codePage() != outputCodePage) return warnings;
+  for (const platform::SourceEncodingMemory::MixedCodes& mixed : codes.Mixed()) {
+    warnings.push_back(
+        Text(MessageId::InputWarning, {inputName, platform::MixedCodesWarning(mixed)}));
+  }
+  return warnings;
+}
+
 RunEncodings EncodingsFor(const CommandLineOptions& options) {
   RunEncodings encodings;
-  encodings.dictionary = EncodingOf(options.dictionaryEncoding, options.encoding);
-  encodings.input = EncodingOf(options.fromEncoding, options.encoding);
+  encodings.dictionary = EncodingOf(options.dictionaryEncoding, options.encoding,
+                                    platform::TextEncoding::ForDictionaries());
+  encodings.input =
+      EncodingOf(options.fromEncoding, options.encoding, platform::TextEncoding::System());
   encodings.output = options.toEncoding ? options.toEncoding : options.encoding;
   return encodings;
 }
@@ -380,7 +397,8 @@ std::string DictionaryChain::StatisticsText() const {
 }
 
 void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                   const HeldOutput::WriteFn& write, std::string* statistics) {
+                   const HeldOutput::WriteFn& write, std::string* statistics,
+                   const WarningFn& warn) {
   const RunEncodings encodings = EncodingsFor(options);
   DictionaryChain chain(options, encodings.dictionary, statistics != nullptr);
   const platform::CodePage outputCodePage = encodings.output.value_or(platform::SystemCodePage());
@@ -392,6 +410,7 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
   // need not be held back, which would keep them in memory.
   HeldOutput output(write, options.outputFile ? 0 : kHeldOutputBytes);
   for (const std::string& input : inputs) {
+    platform::SourceEncodingMemory codes;
     if (input == "-") {
       const ReadFn read = [&](std::string& bytes, std::size_t count) {
         const std::size_t start = bytes.size();
@@ -404,19 +423,26 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
         return bytes.size() - start;
       };
       const std::streamsize available = standardInput.rdbuf()->in_avail();
-      ConvertInPieces(read, available > 0 ? static_cast<std::size_t>(available) : 0,
-                      encodings.input, outputCodePage, Text(MessageId::StandardInput), chain,
-                      output, [](const std::string& reason) {
-                        throw RunError(Text(MessageId::StandardInput) + ": " + reason);
-                      });
+      ConvertInPieces(
+          read, available > 0 ? static_cast<std::size_t>(available) : 0, encodings.input,
+          outputCodePage, Text(MessageId::StandardInput), chain, output,
+          [](const std::string& reason) {
+            throw RunError(Text(MessageId::StandardInput) + ": " + reason);
+          },
+          codes);
     } else {
       platform::FileByteReader reader(input);
       const ReadFn read = [&](std::string& bytes, std::size_t count) {
         return reader.ReadInto(bytes, count);
       };
-      ConvertInPieces(read, reader.SizeHint().value_or(0), encodings.input, outputCodePage, input,
-                      chain, output,
-                      [&](const std::string& reason) { throw platform::FileError(input, reason); });
+      ConvertInPieces(
+          read, reader.SizeHint().value_or(0), encodings.input, outputCodePage, input, chain,
+          output, [&](const std::string& reason) { throw platform::FileError(input, reason); },
+          codes);
+    }
+    const std::string name = input == "-" ? Text(MessageId::StandardInput) : input;
+    for (const std::string& warning : MixedCodesWarnings(codes, outputCodePage, name)) {
+      if (warn) warn(warning);
     }
   }
   output.Finish();

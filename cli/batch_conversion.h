@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "cli/held_output.h"
 #include "converter/engine/pair_list.h"
 #include "platform/code_page.h"
+#include "platform/source_encoding_memory.h"
 #include "replacement/rule.h"
 
 namespace vornel::cli {
@@ -34,10 +36,21 @@ struct RunEncodings {
 };
 RunEncodings EncodingsFor(const CommandLineOptions& options);
 
-// The converted text (UTF-8) as bytes of the code page. Throws RunError naming the input and
+// Receives a warning about an input (a complete line without the program's name).
+using WarningFn = std::function<void(const std::string& warning)>;
+
+// The converted text (UTF-8) as bytes of the code page, the characters that codes holds (the
+// input's reading) with the codes they were read from. Throws RunError naming the input and
 // the first character the code page cannot hold.
 std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
-                            const std::string& inputName);
+                            const std::string& inputName,
+                            const platform::SourceEncodingMemory* codes = nullptr);
+
+// The warnings for an input whose characters were read from two codes each, when they are
+// written back in that code page: "NAME: warning: ...", one per character.
+std::vector<std::string> MixedCodesWarnings(const platform::SourceEncodingMemory& codes,
+                                            platform::CodePage outputCodePage,
+                                            const std::string& inputName);
 
 // The rules one of the three orders applies (pointing into pairs).
 std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
@@ -87,8 +100,10 @@ class DictionaryChain {
 // so that a run failing early writes nothing, and write gets the rest as it comes. Throws
 // platform::FileError when a dictionary or an input cannot be read, RunError when standard
 // input cannot be read or decoded or a converted character cannot be encoded. With --stats,
-// statistics receives the statistics text.
+// statistics receives the statistics text. warn receives each warning about an input (a
+// character read from two codes, see MixedCodesWarnings).
 void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                   const HeldOutput::WriteFn& write, std::string* statistics = nullptr);
+                   const HeldOutput::WriteFn& write, std::string* statistics = nullptr,
+                   const WarningFn& warn = nullptr);
 
 }  // namespace vornel::cli

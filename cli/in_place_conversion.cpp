@@ -12,7 +12,7 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 bool ConvertInPlace(const CommandLineOptions& options, const FileFailureFn& onFailure,
-                    std::string* statistics) {
+                    std::string* statistics, const FileFailureFn& onWarning) {
   const RunEncodings encodings = EncodingsFor(options);
   DictionaryChain chain(options, encodings.dictionary, statistics != nullptr);
   bool allConverted = true;
@@ -24,8 +24,11 @@ bool ConvertInPlace(const CommandLineOptions& options, const FileFailureFn& onFa
       const platform::CodePage codePage = encodings.output.value_or(form.codePage);
       std::string bytes;
       if (form.byteOrderMark && codePage == platform::CodePage::Utf8) bytes = kUtf8ByteOrderMark;
-      bytes += EncodeForOutput(std::move(text), codePage, file);
+      bytes += EncodeForOutput(std::move(text), codePage, file, &form.codes);
       platform::WriteFileReplacing(file, bytes);
+      for (const std::string& warning : MixedCodesWarnings(form.codes, codePage, file)) {
+        if (onWarning) onWarning(warning);
+      }
     } catch (const platform::FileError& error) {
       allConverted = false;
       onFailure(error.file().string() + ": " + error.reason());

@@ -48,6 +48,7 @@ constexpr Entry kMessages[] = {
     {MessageId::WriteFailed, "書き込みに失敗しました。", "write failed"},
     {MessageId::ReadFailed, "読み込みに失敗しました。", "read failed"},
     {MessageId::ConvertedTextUnwritable, "変換結果の{0}", "in the converted text, {0}"},
+    {MessageId::InputWarning, "{0}: 警告: {1}", "{0}: warning: {1}"},
     {MessageId::DictionaryNotFound,
      "ファイルが見つかりません。辞書「{0}」は次のフォルダーのどれにもありません:\n{1}",
      "no such file; the dictionary \"{0}\" is in none of these folders:\n{1}"},
@@ -121,10 +122,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 Language LanguageForLocaleName(std::string_view localeName) {
-  if (localeName.empty() || localeName == "C" || localeName == "POSIX" ||
-      StartsWith(localeName, "C.") || StartsWith(localeName, "ja")) {
-    return Language::Japanese;
-  }
+  if (StartsWith(localeName, "C.") || StartsWith(localeName, "ja")) return Language::Japanese;
   return Language::English;
 }
 
@@ -134,7 +132,7 @@ Language ProcessLanguage() {
       const char* value = std::getenv(variable);
       if (value != nullptr && *value != '\0') return LanguageForLocaleName(value);
     }
-    return Language::Japanese;
+    return Language::English;
   }();
   return language;
 }

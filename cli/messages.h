@@ -13,13 +13,15 @@ enum class Language {
 };
 
 // The language for a message locale name (the value of LC_ALL, LC_MESSAGES or LANG):
-// Japanese for "ja..." names and for the default locales (empty, "C", "C.UTF-8", "POSIX"),
-// since Japanese is every program's own language; English for any other locale.
+// Japanese for "ja..." names and for the C locales of another character set ("C.UTF-8"),
+// since Japanese is every program's own language; English for any other locale, and for the
+// C and POSIX locales themselves (empty, "C", "POSIX"), whose ASCII scripts and logs expect
+// English, as from every other command.
 // Example: LanguageForLocaleName("de_DE.UTF-8") == Language::English.
 Language LanguageForLocaleName(std::string_view localeName);
 
 // The language of this process, from the first set of LC_ALL, LC_MESSAGES and LANG (read
-// once; the locale need not be installed).
+// once; the locale need not be installed); English when none is set (the C locale).
 Language ProcessLanguage();
 
 // Every text vornel writes itself. Each has a Japanese and an English form in one table
@@ -48,6 +50,7 @@ enum class MessageId {
   WriteFailed,
   ReadFailed,
   ConvertedTextUnwritable,
+  InputWarning,
   DictionaryNotFound,
   OutOfMemory,
   Stopped,

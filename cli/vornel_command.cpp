@@ -90,8 +90,8 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
       std::string statistics;
       std::string* wantedStatistics = options.stats ? &statistics : nullptr;
       if (options.inPlace) {
-        const bool allConverted = ConvertInPlace(
-            options, [&](const std::string& message) { messages.Line(message); }, wantedStatistics);
+        const auto line = [&](const std::string& message) { messages.Line(message); };
+        const bool allConverted = ConvertInPlace(options, line, wantedStatistics, line);
         if (options.stats) messages.Raw(statistics);
         return allConverted ? kExitSuccess : kExitFailure;
       }
@@ -103,7 +103,8 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
         if (!outputFile) outputFile.emplace(*options.outputFile);
         outputFile->Write(bytes);
       };
-      ConvertInputs(options, input, write, wantedStatistics);
+      ConvertInputs(options, input, write, wantedStatistics,
+                    [&](const std::string& warning) { messages.Line(warning); });
       if (options.outputFile) {
         if (!outputFile) outputFile.emplace(*options.outputFile);
         outputFile->Commit();

@@ -1,6 +1,7 @@
 #include "platform/code_page.h"
 
 #include <langinfo.h>
+#include <unicode/ucnv.h>
 
 #include <cctype>
 #include <clocale>
@@ -40,6 +41,24 @@ std::optional<CodePage> FindAlias(std::string_view name) {
   return std::nullopt;
 }
 
+std::string& LocaleCodesetStorage() {
+  static std::string name;
+  return name;
+}
+
+bool IsAscii(std::string_view codeset) {
+  const std::string normalized = NormalizedName(codeset);
+  return normalized == "ansix3.41968" || normalized == "ascii" || normalized == "usascii" ||
+         normalized == "646" || normalized.empty();
+}
+
+bool IcuHasConverter(const std::string& codeset) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(codeset.c_str(), &status);
+  if (converter != nullptr) ucnv_close(converter);
+  return U_SUCCESS(status) && converter != nullptr;
+}
+
 }  // namespace
 
 CodePage CodePageForCodeset(std::string_view codeset) {
@@ -50,13 +69,27 @@ CodePage SystemCodePage() {
   static const CodePage systemCodePage = [] {
     // Only the character set is wanted; LC_CTYPE alone keeps number formatting untouched.
     std::setlocale(LC_CTYPE, "");
-    return CodePageForCodeset(nl_langinfo(CODESET));
+    const std::string codeset = nl_langinfo(CODESET);
+    if (const std::optional<CodePage> known = FindAlias(codeset)) return *known;
+    if (IsAscii(codeset) || !IcuHasConverter(codeset)) return CodePage::Utf8;
+    LocaleCodesetStorage() = codeset;
+    return CodePage::LocaleCodeset;
   }();
   return systemCodePage;
 }
 
+const std::string& LocaleCodesetName() {
+  SystemCodePage();
+  return LocaleCodesetStorage();
+}
+
 std::optional<CodePage> CodePageFromName(std::string_view name) {
-  return FindAlias(name);
+  if (const std::optional<CodePage> known = FindAlias(name)) return known;
+  const std::string& locale = LocaleCodesetName();
+  if (!locale.empty() && NormalizedName(locale) == NormalizedName(name)) {
+    return CodePage::LocaleCodeset;
+  }
+  return std::nullopt;
 }
 
 std::string_view CodePageName(CodePage codePage) {
@@ -67,13 +100,27 @@ std::string_view CodePageName(CodePage codePage) {
       return "cp932";
     case CodePage::EucJp:
       return "euc-jp";
+    case CodePage::LocaleCodeset: {
+      static const std::string lowerCase = [] {
+        std::string name = LocaleCodesetName();
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+      }();
+      return lowerCase;
+    }
   }
   return "utf-8";
 }
 
 TextEncoding TextEncoding::System() {
   const CodePage codePage = SystemCodePage();
-  return {codePage, codePage == CodePage::Utf8};
+  return {codePage, codePage == CodePage::Utf8, false};
+}
+
+TextEncoding TextEncoding::ForDictionaries() {
+  TextEncoding encoding = System();
+  encoding.utf8WhenValid = true;
+  return encoding;
 }
 
 }  // namespace vornel::platform

@@ -4,9 +4,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "platform/code_page_tables.h"
 #include "platform/icu_codec.h"
+#include "platform/source_encoding_memory.h"
 #include "platform/text_codec.h"
 #include "platform/utf8_check.h"
 
@@ -86,15 +89,20 @@ std::size_t CountCharacters(std::string_view validUtf8) {
 
 }  // namespace
 
-std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codePage,
-                                          std::string& text) {
-  const DecodeTable* table = DecodeTable::For(codePage);
-  if (!table) {
-    std::u16string utf16;
-    const std::optional<std::size_t> failure = IcuDecode(bytes, codePage, utf16);
-    text = Utf16ToUtf8(utf16);
-    return failure;
-  }
+namespace {
+
+// Tells the memory which of its codes a character with several was read from.
+void NoteCode(SourceEncodingMemory& memory, CodePage codePage, PackedBytes character,
+              const unsigned char* at, std::size_t offset) {
+  memory.Note(codePage, CodePointOf(character),
+              std::string_view(reinterpret_cast<const char*>(at), PackedSource(character)), offset);
+}
+
+template <bool kNoting>
+std::optional<std::size_t> DecodeThroughTable(std::string_view bytes, CodePage codePage,
+                                              const DecodeTable* table, std::string& text,
+                                              SourceEncodingMemory* memory,
+                                              std::size_t firstOffset) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   // Japanese text takes half as much again in UTF-8 (two bytes become three); text with
@@ -110,6 +118,11 @@ std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codeP
         const unsigned char lead = in[i];
         const PackedBytes character = table->single[lead] | table->pairs[lead][in[i + 1]];
         if (character != 0) {
+          if constexpr (kNoting) {
+            if ((character & kSeveralCodes) != 0) {
+              NoteCode(*memory, codePage, character, in + i, firstOffset + i);
+            }
+          }
           out = StorePacked(out, character);
           i += table->sourceLength[lead];
           continue;
@@ -117,12 +130,35 @@ std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codeP
       }
       const PackedBytes character = ReadCharacterCarefully(*table, in, i, size);
       if (character == 0) return i;
+      if constexpr (kNoting) {
+        if ((character & kSeveralCodes) != 0) {
+          NoteCode(*memory, codePage, character, in + i, firstOffset + i);
+        }
+      }
       out = StorePacked(out, character);
       i += PackedSource(character);
     }
     converted.Append(buffer, static_cast<std::size_t>(out - buffer));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> DecodeCodePage(std::string_view bytes, CodePage codePage,
+                                          std::string& text, SourceEncodingMemory* memory,
+                                          std::size_t firstOffset) {
+  const DecodeTable* table = DecodeTable::For(codePage);
+  if (!table) {
+    std::u16string utf16;
+    const std::optional<std::size_t> failure = IcuDecode(bytes, codePage, utf16);
+    text = Utf16ToUtf8(utf16);
+    return failure;
+  }
+  if (memory != nullptr) {
+    return DecodeThroughTable<true>(bytes, codePage, table, text, memory, firstOffset);
+  }
+  return DecodeThroughTable<false>(bytes, codePage, table, text, nullptr, 0);
 }
 
 namespace {
@@ -214,13 +250,55 @@ class OverwrittenText {
 
 }  // namespace
 
+namespace {
+
+// The table that writes the characters the memory holds as they were read, where they were
+// read in this code page: the code page's own table, with the blocks of those characters
+// copied and changed.
+class RememberedCodesTable {
+ public:
+  RememberedCodesTable(const EncodeTable* table, CodePage codePage,
+                       const SourceEncodingMemory* memory)
+      : table_(table) {
+    if (!table || !memory || memory->codePage() != codePage) return;
+    std::map<char32_t, std::string> codes = memory->Codes();
+    for (const auto& [character, code] : codes) {
+      if (character < 0x80 || character > 0xFFFF || code.size() > 3) continue;
+      const PackedBytes packed = PackBytes(code);
+      if (table->Of(character) == packed) continue;
+      if (!own_) {
+        own_ = std::make_unique<EncodeTable>();
+        own_->blocks = table->blocks;
+        own_->ascii = table->ascii;
+      }
+      own_->Set(character, packed);
+    }
+    if (own_) table_ = own_.get();
+  }
+
+  const EncodeTable* get() const { return table_; }
+
+ private:
+  const EncodeTable* table_;
+  std::unique_ptr<EncodeTable> own_;
+};
+
+// Text with what is not UTF-8 read as U+FFFD, as the writers name it.
+std::string WithReplacementCharacters(std::string_view utf8) {
+  return Utf16ToUtf8(Utf8ToUtf16(utf8));
+}
+
+}  // namespace
+
 std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePage,
-                                         std::string& bytes) {
-  const EncodeTable* table = EncodeTable::For(codePage);
-  // Not valid UTF-8: ICU reads it with U+FFFD in place of what is wrong, which its error then
-  // names. Checked first (fast), so that the loop below needs no checks.
-  if (!table || FirstInvalidUtf8(utf8) != std::string_view::npos) {
-    return IcuEncode(utf8, codePage, bytes);
+                                         std::string& bytes, const SourceEncodingMemory* memory) {
+  const RememberedCodesTable remembered(EncodeTable::For(codePage), codePage, memory);
+  const EncodeTable* table = remembered.get();
+  if (!table) return IcuEncode(utf8, codePage, bytes);
+  // Not valid UTF-8: what is wrong reads as U+FFFD, which the error then names. Checked first
+  // (fast), so that the loop below needs no checks.
+  if (FirstInvalidUtf8(utf8) != std::string_view::npos) {
+    return EncodeCodePage(WithReplacementCharacters(utf8), codePage, bytes, memory);
   }
   // No longer in CP932; EUC-JP grows for JIS X 0212 characters only.
   struct Appended {
@@ -234,11 +312,14 @@ std::optional<Unwritable> EncodeCodePage(std::string_view utf8, CodePage codePag
   });
 }
 
-std::optional<Unwritable> EncodeCodePageInPlace(std::string& text, CodePage codePage) {
-  const EncodeTable* table = codePage == CodePage::Cp932 ? EncodeTable::For(codePage) : nullptr;
+std::optional<Unwritable> EncodeCodePageInPlace(std::string& text, CodePage codePage,
+                                                const SourceEncodingMemory* memory) {
+  const RememberedCodesTable remembered(
+      codePage == CodePage::Cp932 ? EncodeTable::For(codePage) : nullptr, codePage, memory);
+  const EncodeTable* table = remembered.get();
   if (!table || FirstInvalidUtf8(text) != std::string_view::npos) {
     std::string bytes;
-    const std::optional<Unwritable> failure = EncodeCodePage(text, codePage, bytes);
+    const std::optional<Unwritable> failure = EncodeCodePage(text, codePage, bytes, memory);
     if (!failure) text.swap(bytes);
     return failure;
   }

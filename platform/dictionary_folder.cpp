@@ -84,7 +84,17 @@ std::string WithoutDicExtension(const std::string& fileName) {
 std::string DisplayFileName(const std::string& bytes) {
   if (IsValidUtf8(bytes)) return bytes;
   try {
-    return DecodeToUtf8(bytes, CodePage::Cp932);
+    std::string name = DecodeToUtf8(bytes, CodePage::Cp932);
+    // CP932's single bytes 80, A0 and FD-FF read as a control and private use characters,
+    // which show nothing: such a name is shown by its bytes.
+    if (name.find("\xC2\x80") != std::string::npos ||
+        name.find("\xEF\xA3\xB0") != std::string::npos ||
+        name.find("\xEF\xA3\xB1") != std::string::npos ||
+        name.find("\xEF\xA3\xB2") != std::string::npos ||
+        name.find("\xEF\xA3\xB3") != std::string::npos) {
+      return EscapeInvalidBytes(bytes);
+    }
+    return name;
   } catch (const DecodeError&) {
     return EscapeInvalidBytes(bytes);
   }

@@ -39,7 +39,10 @@ IcuConverter OpenStrictConverter(CodePage codePage) {
 UConverter* StrictConverter(CodePage codePage) {
   thread_local IcuConverter cp932;
   thread_local IcuConverter eucJp;
-  IcuConverter& converter = codePage == CodePage::Cp932 ? cp932 : eucJp;
+  thread_local IcuConverter locale;
+  IcuConverter& converter = codePage == CodePage::Cp932   ? cp932
+                            : codePage == CodePage::EucJp ? eucJp
+                                                          : locale;
   if (!converter) converter = OpenStrictConverter(codePage);
   ucnv_reset(converter.get());
   return converter.get();
@@ -67,17 +70,6 @@ std::optional<std::size_t> Decode(std::string_view bytes, CodePage codePage, std
   return std::nullopt;
 }
 
-// 8E and 8F are never a trail byte in EUC-JP, so a match is always a character's start.
-std::size_t FirstOneWayEucJpSequence(std::string_view bytes) {
-  for (std::size_t i = bytes.find_first_of("\x8E\x8F"); i != std::string_view::npos;
-       i = bytes.find_first_of("\x8E\x8F", i + 1)) {
-    for (const std::string_view oneWay : kEucJpOneWaySequences) {
-      if (bytes.substr(i).starts_with(oneWay)) return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 }  // namespace
 
 const char* IcuConverterName(CodePage codePage) {
@@ -86,6 +78,8 @@ const char* IcuConverterName(CodePage codePage) {
       return "windows-31j";
     case CodePage::EucJp:
       return "EUC-JP";
+    case CodePage::LocaleCodeset:
+      return LocaleCodesetName().c_str();
     case CodePage::Utf8:
       break;
   }
@@ -94,13 +88,6 @@ const char* IcuConverterName(CodePage codePage) {
 
 std::optional<std::size_t> IcuDecode(std::string_view bytes, CodePage codePage,
                                      std::u16string& text) {
-  if (codePage == CodePage::EucJp) {
-    const std::size_t oneWay = FirstOneWayEucJpSequence(bytes);
-    if (oneWay != std::string_view::npos) {
-      // An earlier fault is reported first.
-      return Decode(bytes.substr(0, oneWay), codePage, text).value_or(oneWay);
-    }
-  }
   return Decode(bytes, codePage, text);
 }
 

@@ -33,8 +33,9 @@ bool ReadsAlikeInBoth(std::string_view bytes) {
 
 }  // namespace
 
-StreamDecoder::StreamDecoder(const TextEncoding& encoding)
+StreamDecoder::StreamDecoder(const TextEncoding& encoding, SourceEncodingMemory* memory)
     : encoding_(encoding),
+      memory_(memory),
       decided_(!(encoding.codePage == CodePage::Utf8 && encoding.fallbackToCp932)) {}
 
 std::size_t StreamDecoder::Utf8Failure(std::string_view piece, std::size_t& skipped) const {
@@ -67,7 +68,7 @@ std::string StreamDecoder::Decode(std::string&& piece) {
   decided_ = true;
   if (encoding_.codePage != CodePage::Utf8) {
     try {
-      text = DecodeToUtf8(piece, encoding_.codePage);
+      text = DecodeToUtf8(piece, encoding_.codePage, memory_, offset_);
       std::string().swap(piece);  // the piece's memory is free before the text is converted
     } catch (const DecodeError& error) {
       throw DecodeError(encoding_.codePage, offset_ + error.byteOffset(), utf8Failure_);

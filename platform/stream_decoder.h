@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/source_encoding_memory.h"
 
 namespace vornel::platform {
 
@@ -23,7 +24,9 @@ namespace vornel::platform {
 //          decoder.Decode("\xEF\xBB\xBFa\n") == "a\n"; decoder.Decode("b") == "b".
 class StreamDecoder {
  public:
-  explicit StreamDecoder(const TextEncoding& encoding);
+  // memory, when given, notes the codes of characters with several (see
+  // SourceEncodingMemory) at their offsets in the stream; it must outlive the decoder.
+  explicit StreamDecoder(const TextEncoding& encoding, SourceEncodingMemory* memory = nullptr);
 
   // The next piece as UTF-8. Throws DecodeError as DecodeText does for the whole stream.
   std::string Decode(std::string&& piece);
@@ -34,6 +37,7 @@ class StreamDecoder {
   std::size_t Utf8Failure(std::string_view piece, std::size_t& skipped) const;
 
   TextEncoding encoding_;
+  SourceEncodingMemory* memory_;
   bool decided_;
   std::size_t offset_ = 0;  // bytes of the stream before this piece
   // With the fallback taken: where the UTF-8 reading failed, for messages.

@@ -87,10 +87,14 @@ CodePage ResolveDecoding(std::string_view bytes, const TextEncoding& encoding) {
   if (encoding.codePage == CodePage::Utf8 && encoding.fallbackToCp932 && !IsValidUtf8(bytes)) {
     return CodePage::Cp932;
   }
+  if (encoding.codePage != CodePage::Utf8 && encoding.utf8WhenValid && IsValidUtf8(bytes)) {
+    return CodePage::Utf8;
+  }
   return encoding.codePage;
 }
 
-std::string DecodeToUtf8(std::string_view bytes, CodePage codePage) {
+std::string DecodeToUtf8(std::string_view bytes, CodePage codePage, SourceEncodingMemory* memory,
+                         std::size_t firstOffset) {
   if (codePage == CodePage::Utf8) {
     std::size_t skipped = 0;
     if (bytes.starts_with(kUtf8ByteOrderMark)) {
@@ -101,12 +105,15 @@ std::string DecodeToUtf8(std::string_view bytes, CodePage codePage) {
     if (invalid != std::string_view::npos) throw DecodeError(codePage, invalid + skipped);
     return std::string(bytes);
   }
-  return DecodeCodePageToUtf8(bytes, codePage);
+  std::string text;
+  if (const auto failure = DecodeCodePage(bytes, codePage, text, memory, firstOffset)) {
+    throw DecodeError(codePage, *failure);
+  }
+  return text;
 }
 
 std::u16string DecodeToUtf16(std::string_view bytes, CodePage codePage) {
-  if (codePage == CodePage::Utf8) return Utf8ToUtf16(DecodeToUtf8(bytes, codePage));
-  return IcuDecodeToUtf16(bytes, codePage);
+  return Utf8ToUtf16(DecodeToUtf8(bytes, codePage));
 }
 
 namespace {
@@ -131,9 +138,11 @@ auto DecodeResolved(std::string_view bytes, const TextEncoding& encoding, Decode
 
 }  // namespace
 
-std::string DecodeText(std::string_view bytes, const TextEncoding& encoding) {
-  return DecodeResolved(bytes, encoding,
-                        [](std::string_view b, CodePage c) { return DecodeToUtf8(b, c); });
+std::string DecodeText(std::string_view bytes, const TextEncoding& encoding,
+                       SourceEncodingMemory* memory) {
+  return DecodeResolved(bytes, encoding, [memory](std::string_view b, CodePage c) {
+    return DecodeToUtf8(b, c, memory);
+  });
 }
 
 std::u16string DecodeTextToUtf16(std::string_view bytes, const TextEncoding& encoding) {
@@ -162,9 +171,14 @@ std::string EncodeErrorReason(const EncodeError& error) {
                    "character " + character + " cannot be written in " + codePage);
 }
 
-std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage) {
+std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage,
+                           const SourceEncodingMemory* memory) {
   if (codePage == CodePage::Utf8) return std::string(utf8);
-  return EncodeUtf8ToCodePage(utf8, codePage);
+  std::string bytes;
+  if (const auto failure = EncodeCodePage(utf8, codePage, bytes, memory)) {
+    throw EncodeError(codePage, failure->character, failure->characterIndex);
+  }
+  return bytes;
 }
 
 std::string DescribeCharacter(char32_t character) {

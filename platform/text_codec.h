@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/source_encoding_memory.h"
 
 namespace vornel::platform {
 
@@ -55,21 +56,24 @@ class EncodeError : public std::runtime_error {
 bool IsValidUtf8(std::string_view bytes);
 
 // The code page that the bytes of one file are read in: encoding.codePage, or CP932 when
-// the fallback applies (UTF-8 wanted, bytes not valid UTF-8).
+// the fallback applies (UTF-8 wanted, bytes not valid UTF-8), or UTF-8 for valid UTF-8 when
+// encoding.utf8WhenValid.
 CodePage ResolveDecoding(std::string_view bytes, const TextEncoding& encoding);
 
 // Decodes bytes of the code page. A leading UTF-8 byte order mark is dropped when reading
 // UTF-8 (only there: one further on is a character). Throws DecodeError at the first byte
-// that is not part of a valid character, or that reads as a character which the code page
-// cannot write back (EUC-JP's 8E E0, 8E E1, 8E E2 and 8F A2 C3): nothing is read that
-// could not be saved again in its own code page.
-std::string DecodeToUtf8(std::string_view bytes, CodePage codePage);
+// that is not part of a valid character. Everything read can be written back in its own code
+// page. With a memory, the codes of characters the code page has several codes for are noted
+// there (see SourceEncodingMemory), at their offset plus firstOffset.
+std::string DecodeToUtf8(std::string_view bytes, CodePage codePage,
+                         SourceEncodingMemory* memory = nullptr, std::size_t firstOffset = 0);
 std::u16string DecodeToUtf16(std::string_view bytes, CodePage codePage);
 
 // Decodes the bytes of one file or stream as the encoding says, in the code page that
 // ResolveDecoding chooses. When the CP932 fallback was taken and fails too, the DecodeError
 // also names where the UTF-8 reading failed.
-std::string DecodeText(std::string_view bytes, const TextEncoding& encoding);
+std::string DecodeText(std::string_view bytes, const TextEncoding& encoding,
+                       SourceEncodingMemory* memory = nullptr);
 std::u16string DecodeTextToUtf16(std::string_view bytes, const TextEncoding& encoding);
 
 // The one wording of a reading failure, counting bytes from 1.
@@ -81,8 +85,10 @@ std::string DecodeErrorReason(const DecodeError& error);
 std::string EncodeErrorReason(const EncodeError& error);
 
 // Encodes valid UTF-8 text in the code page. Throws EncodeError naming the first
-// character that the code page cannot hold.
-std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage);
+// character that the code page cannot hold. With the memory of the text's reading, the
+// characters it holds get the codes they were read from.
+std::string EncodeFromUtf8(std::string_view utf8, CodePage codePage,
+                           const SourceEncodingMemory* memory = nullptr);
 
 // "U+3042 (あ)": how messages name a character.
 std::string DescribeCharacter(char32_t character);

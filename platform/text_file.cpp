@@ -32,9 +32,9 @@ void DropByteOrderMark(std::string& utf8) {
 }
 
 std::string DecodeFile(const std::filesystem::path& path, std::string_view bytes,
-                       const TextEncoding& encoding) {
+                       const TextEncoding& encoding, SourceEncodingMemory* codes) {
   try {
-    return DecodeText(bytes, encoding);
+    return DecodeText(bytes, encoding, codes);
   } catch (const DecodeError& error) {
     throw FileError(path, DecodeErrorReason(error));
   }
@@ -69,18 +69,27 @@ std::string DecodeReadingOn(std::string_view text, CodePage codePage,
 // file's start only and an offset counts from the file's start; CR, LF and 0x1A are never
 // part of a multi-byte character in any of the code pages, so splitting after decoding
 // splits the same lines.
+// form, when given, receives how the file was written.
 std::string DecodeTextModeFile(const std::filesystem::path& path, const TextEncoding& encoding,
-                               const UndecodableLineFn& onUndecodableLine) {
+                               const UndecodableLineFn& onUndecodableLine,
+                               TextFileForm* form = nullptr) {
   std::string bytes = ReadFileBytes(path);
   const std::size_t end = bytes.find(kEndOfFile);
   if (end != std::string::npos) bytes.resize(end);
-  if (IsTextAlready(bytes, encoding, ResolveDecoding(bytes, encoding))) {
+  const CodePage codePage = ResolveDecoding(bytes, encoding);
+  if (form != nullptr) {
+    form->codePage = codePage;
+    form->byteOrderMark =
+        codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
+    form->codes.Clear();
+  }
+  if (IsTextAlready(bytes, encoding, codePage)) {
     DropByteOrderMark(bytes);
     return bytes;
   }
   const std::string_view text = bytes;
   try {
-    return DecodeText(text, encoding);
+    return DecodeText(text, encoding, form != nullptr ? &form->codes : nullptr);
   } catch (const DecodeError& error) {
     if (!onUndecodableLine) throw FileError(path, DecodeErrorReason(error));
     return DecodeReadingOn(text, ResolveDecoding(text, encoding), onUndecodableLine);
@@ -143,6 +152,13 @@ std::string ReadTextModeText(const std::filesystem::path& path, const TextEncodi
 }
 
 std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding, TextFileForm& form) {
+  const std::string decoded = DecodeTextModeFile(path, encoding, nullptr, &form);
+  const std::vector<std::string_view> views = SplitTextModeLines(decoded);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
                                            const TextEncoding& encoding,
                                            const UndecodableLineFn& onUndecodableLine) {
   const std::string decoded = DecodeTextModeFile(path, encoding, onUndecodableLine);
@@ -165,15 +181,23 @@ std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& 
   form.codePage = codePage;
   form.byteOrderMark =
       codePage == CodePage::Utf8 && std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
-  if (!IsTextAlready(bytes, encoding, codePage)) return DecodeFile(path, bytes, encoding);
+  form.codes.Clear();
+  if (!IsTextAlready(bytes, encoding, codePage)) {
+    return DecodeFile(path, bytes, encoding, &form.codes);
+  }
   DropByteOrderMark(bytes);
   return bytes;
 }
 
 void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage) {
+  WriteTextFile(path, utf8, codePage, nullptr);
+}
+
+void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage,
+                   const SourceEncodingMemory* codes) {
   std::string bytes;
   try {
-    bytes = EncodeFromUtf8(utf8, codePage);
+    bytes = EncodeFromUtf8(utf8, codePage, codes);
   } catch (const EncodeError& error) {
     throw FileError(path, EncodeErrorReason(error));
   }

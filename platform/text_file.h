@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "platform/output_file.h"
+#include "platform/source_encoding_memory.h"
 #include "platform/text_codec.h"
 
 namespace vornel::platform {
@@ -60,14 +61,32 @@ std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& 
 struct TextFileForm {
   CodePage codePage = CodePage::Utf8;  // the code page it was read in
   bool byteOrderMark = false;          // it began with a UTF-8 byte order mark
+  // Which code each character with several codes was read from (CP932's duplicates), for
+  // WriteTextFile to write them back as they were; codes.Mixed() lists characters the file
+  // had in two codes, for a warning (MixedCodesWarning).
+  SourceEncodingMemory codes;
 };
 
-// The same, telling in form the code page it read and whether a byte order mark was dropped.
+// The same, telling in form the code page it read, whether a byte order mark was dropped and
+// the codes of characters with several.
 std::string ReadTextFile(const std::filesystem::path& path, const TextEncoding& encoding,
                          TextFileForm& form);
+
+// ReadTextModeLines, telling in form the code page it read, whether a byte order mark was
+// dropped and the codes of characters with several (for WriteTextFile with form.codes).
+std::vector<std::string> ReadTextModeLines(const std::filesystem::path& path,
+                                           const TextEncoding& encoding, TextFileForm& form);
 
 // Encodes UTF-8 text in the code page and writes it with WriteFileReplacing. A character
 // the code page cannot hold throws FileError naming it, and nothing is written.
 void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage);
+
+// The same, writing the characters that codes holds (the memory of the text's reading, see
+// TextFileForm) with the codes they were read from when codePage is the one they were read in,
+// so that a text opened and saved unchanged keeps its bytes.
+// Example: ReadTextFile(path, encoding, form); ... WriteTextFile(path, text, form.codePage,
+//          &form.codes);
+void WriteTextFile(const std::filesystem::path& path, std::string_view utf8, CodePage codePage,
+                   const SourceEncodingMemory* codes);
 
 }  // namespace vornel::platform

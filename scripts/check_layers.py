@@ -33,7 +33,10 @@ LAYERS = {
     # The benchmarks measure everything, the windows included.
     "bench": ["common", "platform", "replacement", "background", "converter/engine",
               "browser/engine", "desktop", "converter/window", "browser/window", "cli"],
-    "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "cli"],
+    # Helpers of the tests, some shared with the fuzz targets (the reference codecs).
+    "tests/support": ["common", "platform"],
+    "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "cli",
+             "tests/support"],
 }
 
 # Folders whose every source and library stays free of Qt. The windows' folders hold Qt code,

@@ -29,3 +29,21 @@ if ((${#missing[@]} > 0)); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 fi
+
+# Locales the tests run vornel under: Japanese in UTF-8 and EUC-JP, and a Latin-1 locale.
+# Only the missing ones are generated (into the system's locale archive).
+locales_wanted=(
+  "ja_JP UTF-8 ja_JP.UTF-8"
+  "ja_JP EUC-JP ja_JP.eucJP"
+  "en_US UTF-8 en_US.UTF-8"
+  "en_US ISO-8859-1 en_US.ISO-8859-1"
+)
+for wanted in "${locales_wanted[@]}"; do
+  read -r source charmap name <<<"$wanted"
+  if ! LC_ALL="$name" locale charmap 2>/dev/null | grep -qx "$charmap"; then
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+    echo "Generating locale $name"
+    "${sudo_cmd[@]}" localedef -i "$source" -f "$charmap" "$name"
+  fi
+done

@@ -43,7 +43,7 @@ class ConvertCommand {
   using ProcessPendingEvents = std::function<void()>;
 
   ConvertCommand(SetStatus setStatus, ProcessPendingEvents processPendingEvents,
-                 platform::TextEncoding encoding = platform::TextEncoding::System(),
+                 platform::TextEncoding encoding = platform::TextEncoding::ForDictionaries(),
                  RunWork runWork = RunWorkAtOnce);
   ~ConvertCommand();
   ConvertCommand(const ConvertCommand&) = delete;

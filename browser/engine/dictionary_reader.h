@@ -65,6 +65,6 @@ using AfterPairLine = std::function<bool()>;
 // pairs, a separator at any position.
 std::optional<ConvertFailure> ReadDictionary(
     const std::filesystem::path& path, Pairs& pairs, const AfterPairLine& afterPairLine,
-    const platform::TextEncoding& encoding = platform::TextEncoding::System());
+    const platform::TextEncoding& encoding = platform::TextEncoding::ForDictionaries());
 
 }  // namespace vornel::browser

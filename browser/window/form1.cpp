@@ -84,7 +84,7 @@ Form1::Form1(std::filesystem::path dictionaryFolder, QWidget* parent)
   });
   convert_ = std::make_unique<ConvertCommand>(
       [this](std::u16string_view text, std::string_view reason) { setStatus(text, reason); },
-      [] { QCoreApplication::processEvents(); }, platform::TextEncoding::System(),
+      [] { QCoreApplication::processEvents(); }, platform::TextEncoding::ForDictionaries(),
       [runner = workRunner_.get()](Work work, WorkDone done) {
         if (workWrapperForTesting()) work = workWrapperForTesting()(std::move(work));
         runner->Run(std::move(work), std::move(done));

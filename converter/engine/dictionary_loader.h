@@ -37,7 +37,7 @@ std::string ReplaceEscapes(std::string_view line);
 // the capacity rule. An empty path changes nothing. When the file cannot be opened or
 // read, throws platform::FileError before anything changes.
 void LoadDictionary(PairList& pairs, const std::filesystem::path& path,
-                    const platform::TextEncoding& encoding = platform::TextEncoding::System());
+                    const platform::TextEncoding& encoding = platform::TextEncoding::ForDictionaries());
 
 // The same, also giving the file's line number (from 1) of each pair, for messages that
 // name where a pair stands. Example: "# note\na\tb\n" gives one pair, on line 2.

@@ -1,10 +1,8 @@
-// vornel's own texts through the binary: Japanese under Japanese and default locales, English
-// under any other, and always in the locale's code page.
+// vornel's own texts through the binary: Japanese under Japanese locales and C.UTF-8, English
+// under any other (C and POSIX included), and always in the locale's code page.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +30,7 @@ VornelOutcome RunIn(const TemporaryFolder& folder, const std::vector<std::string
   return RunVornelBinary(arguments, run);
 }
 
-TEST(LocaleMessagesTest, JapaneseUnderJapaneseAndDefaultLocalesEnglishUnderOthers) {
+TEST(LocaleMessagesTest, JapaneseUnderJapaneseLocalesEnglishUnderOthers) {
   const TemporaryFolder folder;
   struct Case {
     std::string locale;
@@ -50,6 +48,8 @@ TEST(LocaleMessagesTest, JapaneseUnderJapaneseAndDefaultLocalesEnglishUnderOther
       {"en_US.UTF-8", "vornel: unknown option: --frob\nTry 'vornel --help' for more information.\n",
        "Usage:\n", "License: "},
       {"de_DE.UTF-8", "vornel: unknown option: --frob\nTry 'vornel --help' for more information.\n",
+       "Usage:\n", "License: "},
+      {"C", "vornel: unknown option: --frob\nTry 'vornel --help' for more information.\n",
        "Usage:\n", "License: "},
   };
   for (const Case& c : cases) {
@@ -113,23 +113,10 @@ TEST(LocaleMessagesTest, FailureReasonsFollowTheLanguage) {
   }
 }
 
-// Builds the ja_JP.eucJP locale into a temporary folder; empty when this machine cannot.
-std::string BuildEucJpLocale(const TemporaryFolder& folder) {
-  const std::string command =
-      "localedef -i ja_JP -f EUC-JP '" + folder.path().string() + "/ja_JP.eucJP' >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return folder.path().string();
-}
-
 TEST(LocaleMessagesTest, MessagesUnderAnEucJpLocaleAreEucJp) {
-  const TemporaryFolder locales;
-  const std::string localePath = BuildEucJpLocale(locales);
-  if (localePath.empty()) {
-    GTEST_SKIP() << "localedef could not build ja_JP.eucJP (the locales package's sources "
-                    "/usr/share/i18n are missing)";
+  if (const std::string missing = test_support::MissingLocale("ja_JP.eucJP"); !missing.empty()) {
+    FAIL() << missing;
   }
-  const std::vector<std::string> environment = {"LOCPATH=" + localePath};
   TemporaryFolder folder;
   folder.Write("dic/kana.dic", "\xA4\xA2\t\xA5\xA2\n");  // あ→ア in EUC-JP
   // A file name in the locale's own code page ("ア.txt") is named as it is.
@@ -148,7 +135,7 @@ TEST(LocaleMessagesTest, MessagesUnderAnEucJpLocaleAreEucJp) {
       {{"--check", "dic/kana.dic", "nothing.dic"}, true, "nothing.dic: エラー: "},
   };
   for (const Case& c : cases) {
-    const VornelOutcome outcome = RunIn(folder, c.arguments, "ja_JP.eucJP", environment);
+    const VornelOutcome outcome = RunIn(folder, c.arguments, "ja_JP.eucJP");
     const std::string& bytes = c.onStandardOutput ? outcome.standardOutput : outcome.standardError;
     std::string decoded;
     try {
@@ -163,7 +150,6 @@ TEST(LocaleMessagesTest, MessagesUnderAnEucJpLocaleAreEucJp) {
   VornelRun run;
   run.workingDirectory = folder.path();
   run.locale = "ja_JP.eucJP";
-  run.environment = environment;
   run.standardInput = "\xA4\xA2";
   EXPECT_EQ(RunVornelBinary({"kana"}, run).standardOutput, "\xA5\xA2");
 }

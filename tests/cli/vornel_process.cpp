@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +88,15 @@ VornelOutcome RunVornelBinary(const std::vector<std::string>& arguments, const V
   outcome.standardOutput = streams.Read("stdout");
   outcome.standardError = streams.Read("stderr");
   return outcome;
+}
+
+std::string MissingLocale(const std::string& locale) {
+  const locale_t opened = ::newlocale(LC_ALL_MASK, locale.c_str(), static_cast<locale_t>(0));
+  if (opened != static_cast<locale_t>(0)) {
+    ::freelocale(opened);
+    return {};
+  }
+  return "the locale " + locale + " is not installed; scripts/setup.sh generates it";
 }
 
 }  // namespace vornel::test_support

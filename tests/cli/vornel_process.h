@@ -33,6 +33,10 @@ struct VornelOutcome {
   std::string standardError;
 };
 
+// Empty when the locale is installed; else a message saying so and how to install it, for a
+// test that needs the locale to fail with.
+std::string MissingLocale(const std::string& locale);
+
 // Runs the vornel binary built with the tests, with the arguments, and waits for it.
 VornelOutcome RunVornelBinary(const std::vector<std::string>& arguments, const VornelRun& run);
 

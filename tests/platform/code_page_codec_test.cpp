@@ -1,5 +1,7 @@
-// The direct CP932 and EUC-JP codec against ICU's strict converters, which it must follow
-// exactly: every short sequence, every character, and random texts with faults anywhere.
+// The direct CP932 and EUC-JP codec against other converters, which it must follow exactly:
+// CP932 as ICU's strict converter reads it plus the single bytes Windows reads, EUC-JP as the
+// C library's iconv reads it; every short sequence, every character, and random texts with
+// faults anywhere.
 #include "platform/code_page_codec.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/icu_codec.h"
 #include "platform/text_codec.h"
+#include "tests/support/reference_codec.h"
 
 namespace vornel::platform {
 namespace {
@@ -45,10 +47,15 @@ Outcome DirectDecode(std::string_view bytes, CodePage codePage) {
   return failure ? Outcome(Failure{*failure, 0}) : Outcome(text);
 }
 
+test_support::ReferenceCodec& Reference() {
+  static test_support::ReferenceCodec reference;
+  return reference;
+}
+
 Outcome ReferenceDecode(std::string_view bytes, CodePage codePage) {
-  std::u16string text;
-  const std::optional<std::size_t> failure = IcuDecode(bytes, codePage, text);
-  return failure ? Outcome(Failure{*failure, 0}) : Outcome(Utf16ToUtf8(text));
+  std::string text;
+  const auto failure = Reference().Decode(bytes, codePage, text);
+  return failure ? Outcome(Failure{failure->offset, 0}) : Outcome(text);
 }
 
 // Writing into a new buffer and over the text itself (as vornel writes its output) must agree.
@@ -68,8 +75,8 @@ Outcome DirectEncode(std::string_view utf8, CodePage codePage) {
 
 Outcome ReferenceEncode(std::string_view utf8, CodePage codePage) {
   std::string bytes;
-  const std::optional<Unwritable> failure = IcuEncode(utf8, codePage, bytes);
-  return failure ? Outcome(Failure{failure->characterIndex, failure->character}) : Outcome(bytes);
+  const auto failure = Reference().Encode(utf8, codePage, bytes);
+  return failure ? Outcome(Failure{failure->offset, failure->character}) : Outcome(bytes);
 }
 
 std::string Utf8Of(char32_t code) {
@@ -81,7 +88,8 @@ std::string Utf8Of(char32_t code) {
 // Every sequence of one and two bytes, and of three bytes after EUC-JP's 8F, alone and
 // followed by a byte that a character may not end with, so that a cut-off sequence and one
 // with a bad byte after it are both compared.
-TEST(CodePageCodec, EveryShortSequenceReadsAsIcuReadsIt) {
+TEST(CodePageCodec, EveryShortSequenceReadsAsTheReferenceReadsIt) {
+  ASSERT_TRUE(Reference().Available()) << "ICU's windows-31j or the C library's EUC-JP is missing";
   for (const CodePage codePage : kCodePages) {
     std::vector<std::string> sequences;
     for (int first = 0; first < 256; ++first) {
@@ -110,7 +118,7 @@ TEST(CodePageCodec, EveryShortSequenceReadsAsIcuReadsIt) {
 
 // Every character of the BMP, the one-way and default-ignorable ones included, and a sample
 // of those beyond it, written alone and after another character.
-TEST(CodePageCodec, EveryCharacterIsWrittenAsIcuWritesIt) {
+TEST(CodePageCodec, EveryCharacterIsWrittenAsTheReferenceWritesIt) {
   for (const CodePage codePage : kCodePages) {
     std::vector<char32_t> codes;
     for (char32_t code = 0; code < 0x10000; ++code) {
@@ -138,7 +146,7 @@ TEST(CodePageCodec, EveryCharacterIsWrittenAsIcuWritesIt) {
 
 // Texts longer than the codec's blocks, of characters, ASCII runs (with the control bytes that
 // CP932 maps to one another) and random bytes, each fault at a random place.
-TEST(CodePageCodec, RandomTextsReadAndWriteAsIcuDoes) {
+TEST(CodePageCodec, RandomTextsReadAndWriteAsTheReferenceDoes) {
   std::mt19937 random(12);
   for (const CodePage codePage : kCodePages) {
     // The characters of the BMP that each code page writes and reads back as themselves.

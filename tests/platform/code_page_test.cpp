@@ -75,7 +75,8 @@ TEST(TextCodec, EncodingNamesTheFirstCharacterTheCodePageCannotHold) {
 }
 
 // What cannot be written back is an error naming it, in both directions: default-ignorable
-// characters are characters like any other, and EUC-JP's one-way sequences do not read.
+// characters are characters like any other, and EUC-JP reads only what the C library reads
+// (which it writes back), not the further codes of ICU's table.
 TEST(TextCodec, NothingIsDroppedOrReadThatCannotBeWrittenBack) {
   const struct {
     const char* text;
@@ -95,8 +96,9 @@ TEST(TextCodec, NothingIsDroppedOrReadThatCannotBeWrittenBack) {
       }
     }
   }
-  for (const std::string_view oneWay : {"\x8E\xE0", "\x8E\xE1", "\x8E\xE2", "\x8F\xA2\xC3"}) {
-    const std::string bytes = "\xA4\xA2" + std::string(oneWay);
+  for (const std::string_view icuOnly :
+       {"\x8E\xE0", "\x8E\xE1", "\x8E\xE2", "\xAD\xA1", "\xF9\xA1"}) {
+    const std::string bytes = "\xA4\xA2" + std::string(icuOnly);
     try {
       ADD_FAILURE() << "read as " << DecodeToUtf8(bytes, CodePage::EucJp);
     } catch (const DecodeError& error) {
@@ -104,6 +106,9 @@ TEST(TextCodec, NothingIsDroppedOrReadThatCannotBeWrittenBack) {
     }
     EXPECT_THROW(DecodeToUtf16(bytes, CodePage::EucJp), DecodeError);
   }
+  // ¦ as JIS X 0212 reads and writes back.
+  EXPECT_EQ(EncodeFromUtf8(DecodeToUtf8("\x8F\xA2\xC3", CodePage::EucJp), CodePage::EucJp),
+            "\x8F\xA2\xC3");
 }
 
 TEST(TextCodec, ReasonsCountBytesFromOneAndNameBothReadingsOfAFallback) {

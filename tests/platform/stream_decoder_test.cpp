@@ -94,7 +94,7 @@ TEST(StreamDecoderTest, ErrorsNameTheOffsetInTheWholeStream) {
       {"UTF-8", {"abc\n", "d\xFF"}, TextEncoding::Exactly(CodePage::Utf8), 5, std::nullopt},
       {"CP932", {kCp932Kana, "\x82\n"}, TextEncoding::Exactly(CodePage::Cp932), 5, std::nullopt},
       {"fallback taken, CP932 fails too",
-       {"ab\n", "\x82\xA0\xFF\xFF\n"},
+       {"ab\n", "\x82\xA0\x82\n"},
        TextEncoding{CodePage::Utf8, true},
        5,
        3},
