@@ -414,6 +414,10 @@ void ConverterDialog::OpenFile(const QString& fileName,
   }
   SetTextForm(opened.form);
   sourceUnkept_ = false;
+  // A character the file has in two codes is saved with the first: say so.
+  const auto mixed = opened.form.codes.Mixed();
+  statusBar_->ShowCounts(mixed.empty() ? QString()
+                                       : QString::fromStdString(MixedCodesWarning(mixed.front())));
 }
 
 void ConverterDialog::SaveText() {
@@ -424,6 +428,7 @@ void ConverterDialog::SaveText() {
   if (chosen.codePage && *chosen.codePage != form.codePage) {
     form.codePage = *chosen.codePage;
     form.byteOrderMark = false;
+    form.codes.Clear();
   }
   try {
     WriteSavedText(LocalPath(chosen.path), resultPane_->text(), form);

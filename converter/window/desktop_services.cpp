@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QSettings>
 #include <QStringList>
+#include <iterator>
+#include <vector>
 
 #include "converter/window/pad_text_file.h"
 
@@ -35,7 +37,12 @@ QComboBox* AddCodePageChoice(QFileDialog& dialog, bool save, platform::CodePage 
   choice->setObjectName(QStringLiteral("codePageCombo"));
   choice->setAccessibleName(QStringLiteral("文字コード"));
   if (!save) choice->addItem(QStringLiteral("自動判別"));
-  for (const platform::CodePage codePage : kCodePages) {
+  std::vector<platform::CodePage> codePages(std::begin(kCodePages), std::end(kCodePages));
+  // A locale in another character set offers it too.
+  if (platform::SystemCodePage() == platform::CodePage::LocaleCodeset) {
+    codePages.push_back(platform::CodePage::LocaleCodeset);
+  }
+  for (const platform::CodePage codePage : codePages) {
     choice->addItem(QString::fromStdString(CodePageLabel(codePage, false)),
                     static_cast<int>(codePage));
     if (save && codePage == proposed) choice->setCurrentIndex(choice->count() - 1);

@@ -30,6 +30,8 @@ std::string CodePageLabel(platform::CodePage codePage, bool byteOrderMark) {
       return "Shift_JIS (CP932)";
     case platform::CodePage::EucJp:
       return "EUC-JP";
+    case platform::CodePage::LocaleCodeset:
+      return platform::LocaleCodesetName();
   }
   return std::string(platform::CodePageName(codePage));
 }
@@ -54,7 +56,7 @@ OpenedText ReadOpenedText(const std::filesystem::path& path,
   opened.form.endsWithLineBreak = bytes.empty() || bytes.back() == '\n';
   std::string text;
   try {
-    text = platform::DecodeText(bytes, encoding);
+    text = platform::DecodeText(bytes, encoding, &opened.form.codes);
   } catch (const platform::DecodeError& error) {
     throw platform::FileError(path, platform::DecodeErrorReason(error));
   }
@@ -72,7 +74,8 @@ std::string SavedFileBytes(std::string_view paneText, const TextForm& form) {
     paneText.remove_suffix(kPaneLineBreak.size());
   }
   std::string bytes =
-      platform::EncodeFromUtf8(SavedFileText(paneText, form.lineBreak), form.codePage);
+      platform::EncodeFromUtf8(SavedFileText(paneText, form.lineBreak), form.codePage,
+                               form.codes.codePage() == form.codePage ? &form.codes : nullptr);
   if (form.byteOrderMark && form.codePage == platform::CodePage::Utf8) {
     bytes.insert(0, platform::kUtf8ByteOrderMark);
   }

@@ -7,6 +7,7 @@
 
 #include "converter/window/text_mode_text.h"
 #include "platform/code_page.h"
+#include "platform/source_encoding_memory.h"
 
 namespace vornel::converter {
 
@@ -17,11 +18,12 @@ struct TextForm {
   LineBreak lineBreak = LineBreak::Lf;
   // False for a file whose last line had no line break: Save leaves it off again.
   bool endsWithLineBreak = true;
+  // Which code each character with several codes was read from (CP932's duplicates): Save
+  // in the same code page writes them back with those codes.
+  platform::SourceEncodingMemory codes;
 
   // Text that came from no file: the locale's code page, LF.
   static TextForm ForNewText();
-
-  bool operator==(const TextForm&) const = default;
 };
 
 // How the status bar names a code page and a line break.
@@ -43,7 +45,8 @@ OpenedText ReadOpenedText(const std::filesystem::path& path,
 
 // The file bytes that Save writes for a pane text in form: its CR LF line breaks become
 // form.lineBreak (SavedFileText), the last one is left off when the opened file had none,
-// a byte order mark leads when the form has one. Throws platform::EncodeError naming the
+// a byte order mark leads when the form has one, and characters the file was read with
+// from one of several codes get that code again. Throws platform::EncodeError naming the
 // first character that the code page cannot hold.
 // Example: ("a\r\nb\r\n", {Cp932, no mark, CrLf, endsWithLineBreak false}) gives "a\r\nb".
 std::string SavedFileBytes(std::string_view paneText, const TextForm& form);

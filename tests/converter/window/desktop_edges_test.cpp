@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -21,6 +23,7 @@
 #include "converter/window/converter_app.h"
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
+#include "vornel_version.h"
 
 namespace vornel::converter::testing {
 namespace {
@@ -140,6 +143,41 @@ TEST_F(DesktopEdgesTest, TheFileNamedOnTheCommandLineOpensAtStart) {
 
 // Each command that replaces a pane's text is one edit in every pane it changes: Ctrl+Z
 // there brings back what was typed before, and leaves a pane it did not change alone.
+// --help and --version print and end before any window: with no display to reach, a window
+// would fail to start. An unknown option is an error, not a file to open (it is found once
+// Qt has taken its own options, so that case has a display).
+TEST_F(DesktopEdgesTest, HelpAndVersionPrintAndEndWithoutAWindow) {
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* out;  // in standard output (or, for an error, standard error)
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "使い方: vornelpad"},
+      {{"-h"}, 0, "--version"},
+      {{"--version"}, 0, kVersion},
+      {{"--bogus"}, 2, "--bogus"},
+  };
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  for (const Case& c : cases) {
+    QProcess pad;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QLatin1String(c.exitCode == 0 ? "xcb" : "offscreen"));
+    pad.setProcessEnvironment(environment);
+    pad.setWorkingDirectory(QString::fromStdString(root().string()));
+    pad.start(QStringLiteral(VORNELPAD_PROGRAM_DIR "/vornelpad"), c.arguments);
+    ASSERT_TRUE(pad.waitForFinished(10000)) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(pad.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pad.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+    const QString shown = QString::fromUtf8(c.exitCode == 0 ? pad.readAllStandardOutput()
+                                                            : pad.readAllStandardError());
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.out))) << shown.toStdString();
+  }
+}
+
 TEST_F(DesktopEdgesTest, CtrlZUndoesEveryCommandThatReplacesAPanesText) {
   WriteDictionary("d", "a\tb\n");
   WriteFile("in.txt", "from a file\n");
