@@ -309,24 +309,19 @@ bool ConverterDialog::HasUnkeptText() const {
 }
 
 bool ConverterDialog::ConfirmClose() {
-  if (!HasUnkeptText()) return true;
-  WordWrappedMessageBox box(QMessageBox::Question, kTitle, QString::fromUtf8(kCloseQuestion),
-                            QMessageBox::NoButton, this);
-  QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
-  // One more stray key never closes the window.
-  box.setDefaultButton(no);
-  box.setEscapeButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
+  return !HasUnkeptText() || AskYesNo(QMessageBox::Question, QString::fromUtf8(kCloseQuestion));
 }
 
 bool ConverterDialog::ConfirmReplace(const QString& fileName) {
-  WordWrappedMessageBox box(QMessageBox::Warning, kTitle,
-                            QString::fromStdString(ReplaceFileQuestion(fileName.toStdString())),
-                            QMessageBox::NoButton, this);
+  return AskYesNo(QMessageBox::Warning,
+                  QString::fromStdString(ReplaceFileQuestion(fileName.toStdString())));
+}
+
+bool ConverterDialog::AskYesNo(QMessageBox::Icon icon, const QString& question) {
+  WordWrappedMessageBox box(icon, kTitle, question, QMessageBox::NoButton, this);
   QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  // One more stray key never says yes.
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();

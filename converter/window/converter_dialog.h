@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QUrl>
 #include <chrono>
 #include <exception>
@@ -150,6 +151,8 @@ class ConverterDialog : public QDialog {
   bool ConfirmClose();
   // Asks whether to replace the existing file; true to replace.
   bool ConfirmReplace(const QString& fileName);
+  // A question with はい and いいえ (the default, also for Esc); true for はい.
+  bool AskYesNo(QMessageBox::Icon icon, const QString& question);
   void SetTextForm(const TextForm& form);
 
   void ShowFileError(FileTask task, const platform::FileError& error);

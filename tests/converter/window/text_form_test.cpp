@@ -92,6 +92,22 @@ TEST_F(TextFormTest, AFileOpenedConvertedAndSavedKeepsItsCodePageAndUntouchedByt
   EXPECT_EQ(window().statusBar().codePageText(), QStringLiteral("Shift_JIS (CP932)"));
 }
 
+// ≒ first by its JIS code, then by its NEC code: Save can give it only one, the first, and
+// the status bar says so with both places.
+TEST_F(TextFormTest, AFileWithOneCharacterInTwoCodesSaysWhichItKeeps) {
+  WriteFile("in.txt", "\x81\xE0\x87\x90\n");
+  OpenWindow();
+  window().OpenFile(PathOf("in.txt"));
+  const QString said = window().statusBar().countsText();
+  EXPECT_TRUE(said.contains(QStringLiteral("U+2252"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("81E0")) && said.contains(QStringLiteral("8790")))
+      << said.toStdString();
+  window().resultPane().setText(window().sourcePane().text());
+  desktop_.saveChoice = PathOf("out.txt");
+  window().actions().saveText->trigger();
+  EXPECT_EQ(ReadFile("out.txt"), "\x81\xE0\x81\xE0\n");
+}
+
 TEST_F(TextFormTest, NewTextIsTheLocalesCodePageWithLf) {
   WriteFile("in.txt", "\x8A\xBF\r\n");
   OpenWindow();
