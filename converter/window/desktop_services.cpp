@@ -68,7 +68,9 @@ FileChoice SystemDesktopServices::RunFileDialog(QWidget* parent, bool save,
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setNameFilters(TextFileFilters());
-  QSettings settings;
+  // The window's settings file (vornel/vornelpad.ini in the user's configuration folder).
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vornel"),
+                     QStringLiteral("vornelpad"));
   const QString lastFolder = settings.value(kLastFolderKey).toString();
   if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) dialog.setDirectory(lastFolder);
   if (save) {

@@ -38,7 +38,8 @@ class DesktopServices {
 // "全てのファイル(*.*)", the latter matching every file, names without a dot included; below
 // them a "文字コード" choice ("自動判別" first for Open). Each dialog opens in the folder the
 // previous file was chosen in (typed as a full path or not), or the previous dialog was left
-// in; the folder is kept in QSettings ("files/lastFolder") across starts.
+// in; the folder is kept across starts in the window's settings file ("files/lastFolder" of
+// vornel/vornelpad.ini in the user's configuration folder).
 class SystemDesktopServices : public DesktopServices {
  public:
   FileChoice ChooseFileToOpen(QWidget* parent) override;

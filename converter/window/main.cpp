@@ -23,8 +23,6 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vornelpad"));
-  // Where QSettings keeps the window's settings: ~/.config/vornel/Vornelpad.conf.
-  QApplication::setOrganizationName(QStringLiteral("vornel"));
   // The installed desktop entry, whose icon and name the desktop shows for the window.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.vornel.vornelpad"));
   vornel::desktop::InstallQtJapaneseTranslations();
