@@ -26,13 +26,14 @@
 #include "converter/engine/dictionary_loader.h"
 #include "converter/window/about_dialog.h"
 #include "converter/window/app_icon.h"
+#include "converter/window/converter_status_bar.h"
 #include "converter/window/desktop_services.h"
 #include "converter/window/dialog_font.h"
 #include "converter/window/dictionary_list.h"
-#include "converter/window/message_wrapping.h"
 #include "converter/window/pane_layout.h"
 #include "converter/window/text_mode_text.h"
 #include "converter/window/text_pane.h"
+#include "converter/window/word_wrapped_message_box.h"
 #include "platform/code_page.h"
 #include "platform/dictionary_folder.h"
 #include "platform/dictionary_search.h"
@@ -62,11 +63,6 @@ constexpr PixelRect kResultArea{85, 130, 182, 100};
 // control has no visible area.
 void Move(QWidget& widget, const PixelRect& rect) {
   widget.setGeometry(rect.x, rect.y, std::max(0, rect.width), std::max(0, rect.height));
-}
-
-// A message box wraps its text only between words (see JoinWordsForWrapping).
-QString WrappedAtWords(const QString& message) {
-  return QString::fromStdU16String(JoinWordsForWrapping(message.toStdU16String()));
 }
 
 std::filesystem::path LocalPath(const QString& fileName) {
@@ -108,13 +104,25 @@ void ConverterDialog::BuildControls() {
   actions_ = BuildConverterMenu(*menuBar_, *this);
 
   clientArea_ = new QWidget(this);
+  statusBar_ = new ConverterStatusBar(this);
+  SetTextForm(textForm_);
+  // One height whatever the bar shows, so that the panes never move when its text changes.
+  statusBar_->setFixedHeight(statusBar_->sizeHint().height());
   dictionaryList_ = new DictionaryList(clientArea_);
   dictionaryList_->setObjectName(QStringLiteral("IDC_DICTIONARY_LIST"));
+  dictionaryList_->setAccessibleName(QStringLiteral("辞書"));
+  dictionaryList_->setAccessibleDescription(QStringLiteral("変換に使う辞書の一覧"));
 
   sourcePane_ = new TextPane(clientArea_);
   sourcePane_->setObjectName(QStringLiteral("IDC_SOURCE_EDIT"));
   resultPane_ = new TextPane(clientArea_);
   resultPane_->setObjectName(QStringLiteral("IDC_RESULT_EDIT"));
+  sourcePane_->setAccessibleName(QStringLiteral("変換前の文"));
+  sourcePane_->setAccessibleDescription(
+      QStringLiteral("変換する文。開いたファイルの文がここに入ります"));
+  resultPane_->setAccessibleName(QStringLiteral("変換後の文"));
+  resultPane_->setAccessibleDescription(
+      QStringLiteral("変換の結果。保存するとこの文がファイルに書き込まれます"));
   setTabOrder(dictionaryList_, sourcePane_);
   setTabOrder(sourcePane_, resultPane_);
 }
@@ -132,7 +140,7 @@ void ConverterDialog::ConnectCommands() {
   connect(actions_.about, &QAction::triggered, this, &ConverterDialog::ShowAbout);
   connect(actions_.homePage, &QAction::triggered, this, &ConverterDialog::OpenHomePage);
   for (TextPane* pane : {sourcePane_, resultPane_}) {
-    connect(pane, &TextPane::fileDropped, this, &ConverterDialog::OpenFile);
+    connect(pane, &TextPane::fileDropped, this, [this](const QString& file) { OpenFile(file); });
   }
   connect(sourcePane_->document(), &QTextDocument::contentsChanged, this,
           [this] { sourceUnkept_ = true; });
@@ -146,7 +154,7 @@ void ConverterDialog::ApplyTemplateGeometry() {
   Move(*sourcePane_, units.ToPixels(kSourceArea));
   Move(*resultPane_, units.ToPixels(kResultArea));
   const PixelRect client = units.ToPixels(kClientArea);
-  resize(client.width, client.height + MenuHeight(client.width));
+  resize(client.width, client.height + MenuHeight(client.width) + statusBar_->height());
   PlaceMenuAndClientArea();
 }
 
@@ -167,8 +175,11 @@ int ConverterDialog::MenuHeight(int windowWidth) const {
 
 void ConverterDialog::PlaceMenuAndClientArea() {
   const int menuHeight = MenuHeight(width());
+  const int statusHeight = statusBar_->height();
   menuBar_->setGeometry(0, 0, width(), menuHeight);
-  clientArea_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
+  clientArea_->setGeometry(0, menuHeight, width(),
+                           std::max(0, height() - menuHeight - statusHeight));
+  statusBar_->setGeometry(0, std::max(menuHeight, height() - statusHeight), width(), statusHeight);
 }
 
 void ConverterDialog::resizeEvent(QResizeEvent* event) {
@@ -252,7 +263,7 @@ void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
             return order == ConversionOrder::Forward ? ConvertForward(text, pairs_, progress)
                                                      : ConvertReverse(text, pairs_, progress);
           })) {
-        resultPane_->setText(text);
+        resultPane_->replaceAllUndoable(text);
       }
       break;
     }
@@ -298,16 +309,29 @@ bool ConverterDialog::HasUnkeptText() const {
 }
 
 bool ConverterDialog::ConfirmClose() {
-  if (!HasUnkeptText()) return true;
-  QMessageBox box(QMessageBox::Question, kTitle, WrappedAtWords(QString::fromUtf8(kCloseQuestion)),
-                  QMessageBox::NoButton, this);
+  return !HasUnkeptText() || AskYesNo(QMessageBox::Question, QString::fromUtf8(kCloseQuestion));
+}
+
+bool ConverterDialog::ConfirmReplace(const QString& fileName) {
+  return AskYesNo(QMessageBox::Warning,
+                  QString::fromStdString(ReplaceFileQuestion(fileName.toStdString())));
+}
+
+bool ConverterDialog::AskYesNo(QMessageBox::Icon icon, const QString& question) {
+  WordWrappedMessageBox box(icon, kTitle, question, QMessageBox::NoButton, this);
   QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
-  // One more stray key never closes the window.
+  // One more stray key never says yes.
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;
+}
+
+void ConverterDialog::SetTextForm(const TextForm& form) {
+  textForm_ = form;
+  statusBar_->ShowTextForm(QString::fromStdString(CodePageLabel(form.codePage, form.byteOrderMark)),
+                           QString::fromStdString(LineBreakLabel(form.lineBreak)));
 }
 
 void ConverterDialog::done(int result) {
@@ -359,23 +383,23 @@ void ConverterDialog::CopyResult() {
 void ConverterDialog::NewText() {
   sourcePane_->replaceAllUndoable("");
   resultPane_->replaceAllUndoable("");
-  savedLineBreak_ = LineBreak::Lf;
+  SetTextForm(TextForm::ForNewText());
   if (dictionaryList_->count() > 0) dictionaryList_->setCurrentRow(0);
 }
 
 void ConverterDialog::OpenText() {
-  const QString chosen = desktop_.ChooseFileToOpen(this);
-  if (chosen.isEmpty()) return;
-  OpenFile(chosen);
+  const FileChoice chosen = desktop_.ChooseFileToOpen(this);
+  if (chosen.path.isEmpty()) return;
+  OpenFile(chosen.path, chosen.codePage);
 }
 
-void ConverterDialog::OpenFile(const QString& fileName) {
-  const std::filesystem::path path = LocalPath(fileName);
-  std::vector<std::string> lines;
-  LineBreak lineBreak = LineBreak::Lf;
+void ConverterDialog::OpenFile(const QString& fileName,
+                               std::optional<platform::CodePage> codePage) {
+  OpenedText opened;
   try {
-    lines = platform::ReadTextModeLines(path, platform::TextEncoding::System());
-    lineBreak = LineBreakOfFile(platform::ReadFileBytes(path));
+    opened = ReadOpenedText(LocalPath(fileName), codePage);
+    // One edit: Ctrl+Z in the source pane brings back the text the file replaced.
+    sourcePane_->replaceAllUndoable(opened.paneText);
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::OpenText, error);
     return;
@@ -383,17 +407,26 @@ void ConverterDialog::OpenFile(const QString& fileName) {
     ShowUnexpectedError(error);
     return;
   }
-  sourcePane_->setText(JoinOpenedLines(lines));
-  savedLineBreak_ = lineBreak;
+  SetTextForm(opened.form);
   sourceUnkept_ = false;
+  // A character the file has in two codes is saved with the first: say so.
+  const auto mixed = opened.form.codes.Mixed();
+  statusBar_->ShowCounts(mixed.empty() ? QString()
+                                       : QString::fromStdString(MixedCodesWarning(mixed.front())));
 }
 
 void ConverterDialog::SaveText() {
-  const QString chosen = desktop_.ChooseFileToSave(this);
-  if (chosen.isEmpty()) return;
+  const FileChoice chosen = desktop_.ChooseFileToSave(this, textForm_.codePage);
+  if (chosen.path.isEmpty()) return;
+  if (QFileInfo::exists(chosen.path) && !ConfirmReplace(chosen.path)) return;
+  TextForm form = textForm_;
+  if (chosen.codePage && *chosen.codePage != form.codePage) {
+    form.codePage = *chosen.codePage;
+    form.byteOrderMark = false;
+    form.codes.Clear();
+  }
   try {
-    platform::WriteTextFile(LocalPath(chosen), SavedFileText(resultPane_->text(), savedLineBreak_),
-                            platform::SystemCodePage());
+    WriteSavedText(LocalPath(chosen.path), resultPane_->text(), form);
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::SaveText, error);
     return;
@@ -401,6 +434,7 @@ void ConverterDialog::SaveText() {
     ShowUnexpectedError(error);
     return;
   }
+  SetTextForm(form);
   sourceUnkept_ = false;
   resultUnkept_ = false;
 }
@@ -443,12 +477,12 @@ void ConverterDialog::ShowUnexpectedError(const std::string& what) {
 }
 
 void ConverterDialog::ShowError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
+  WordWrappedMessageBox box(QMessageBox::Critical, kTitle, message, QMessageBox::Ok, this);
   box.exec();
 }
 
 void ConverterDialog::ShowInformation(const QString& message) {
-  QMessageBox box(QMessageBox::Information, kTitle, WrappedAtWords(message), QMessageBox::Ok, this);
+  WordWrappedMessageBox box(QMessageBox::Information, kTitle, message, QMessageBox::Ok, this);
   box.exec();
 }
 

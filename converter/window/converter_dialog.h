@@ -2,17 +2,20 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QUrl>
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "converter/engine/pair_list.h"
 #include "converter/window/background_conversion.h"
 #include "converter/window/converter_menu.h"
 #include "converter/window/converter_messages.h"
+#include "converter/window/pad_text_file.h"
 #include "converter/window/text_mode_text.h"
 #include "platform/dictionary_search.h"
 
@@ -25,12 +28,14 @@ class FileError;
 
 namespace vornel::converter {
 
+class ConverterStatusBar;
 class DesktopServices;
 class DictionaryList;
 class TextPane;
 
 // The converter window: the dictionary list on the left, the source pane top right, the
-// result pane bottom right, and the menu with its eleven commands above them.
+// result pane bottom right, the menu with its eleven commands above them and the status bar
+// below them.
 //
 // The list is filled once, from the dictionary search that starts at startDirectory/dic
 // (then the user's and the installed folders). Conversions load the listed file again each
@@ -40,8 +45,12 @@ class TextPane;
 // Enter where no control takes it. While the panes hold text that was changed since it
 // was opened, saved or copied, ending asks first (はい closes, いいえ keeps the window).
 //
-// A file dropped on the window or a pane opens as Open opens it. Save writes the line
-// break of the last opened file (LF when the text came from no file).
+// A file dropped on the window or a pane opens as Open opens it. Save writes the code page,
+// line break and final line break of the last opened file (for text that came from no
+// file: the locale's code page and LF), or the code page chosen in its dialog; the status
+// bar shows which. Save asks before it replaces an existing file. Every command that
+// replaces a pane's text (Open, a drop, New, the conversions, Convert again) is one edit
+// that Ctrl+Z in that pane undoes.
 //
 // Conversions run on a worker thread (BackgroundConversion): one that takes longer than the
 // progress delay shows a window-modal progress dialog whose "中止" discards it and changes
@@ -62,6 +71,7 @@ class ConverterDialog : public QDialog {
   TextPane& resultPane() const { return *resultPane_; }
   QWidget& clientArea() const { return *clientArea_; }
   QMenuBar& menuBar() const { return *menuBar_; }
+  ConverterStatusBar& statusBar() const { return *statusBar_; }
   const ConverterActions& actions() const { return actions_; }
   const PairList& pairs() const { return pairs_; }
   bool IsConverting() const { return conversion_.IsRunning(); }
@@ -92,8 +102,12 @@ class ConverterDialog : public QDialog {
   void OpenHomePage();
 
   // Reads the file into the source pane as Open does after its dialog (the file named on
-  // the command line, a dropped file); a file that cannot be read gives the error box.
-  void OpenFile(const QString& fileName);
+  // the command line, a dropped file): in codePage, or as the file is found when none is
+  // given. A file that cannot be read gives the error box and changes nothing.
+  void OpenFile(const QString& fileName, std::optional<platform::CodePage> codePage = std::nullopt);
+
+  // How Save writes the text (shown in the status bar).
+  const TextForm& textForm() const { return textForm_; }
 
   // True when closing would lose text: a pane holds text changed since it was opened,
   // saved or copied.
@@ -116,7 +130,8 @@ class ConverterDialog : public QDialog {
   void ApplyTemplateGeometry();
   void FillDictionaryList();
   int MenuHeight(int windowWidth) const;
-  // The menu bar across the top, the client area that holds the controls below it.
+  // The menu bar across the top, the status bar across the bottom, the client area that
+  // holds the controls between them.
   void PlaceMenuAndClientArea();
   void LayOutPanes();
 
@@ -134,6 +149,11 @@ class ConverterDialog : public QDialog {
   void SetCommandsEnabled(bool enabled);
   // Asks whether to close with unkept text; true to close.
   bool ConfirmClose();
+  // Asks whether to replace the existing file; true to replace.
+  bool ConfirmReplace(const QString& fileName);
+  // A question with はい and いいえ (the default, also for Esc); true for はい.
+  bool AskYesNo(QMessageBox::Icon icon, const QString& question);
+  void SetTextForm(const TextForm& form);
 
   void ShowFileError(FileTask task, const platform::FileError& error);
   // Out of memory and the like: the command stops, nothing changes.
@@ -148,12 +168,13 @@ class ConverterDialog : public QDialog {
   PairList pairs_;
   QMenuBar* menuBar_ = nullptr;
   QWidget* clientArea_ = nullptr;
+  ConverterStatusBar* statusBar_ = nullptr;
   DictionaryList* dictionaryList_ = nullptr;
   TextPane* resultPane_ = nullptr;
   TextPane* sourcePane_ = nullptr;
   ConverterActions actions_;
   BackgroundConversion conversion_{*this};
-  LineBreak savedLineBreak_ = LineBreak::Lf;
+  TextForm textForm_ = TextForm::ForNewText();
   // Whether each pane changed since its text was opened, saved or copied.
   bool sourceUnkept_ = false;
   bool resultUnkept_ = false;

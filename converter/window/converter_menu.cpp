@@ -27,23 +27,23 @@ ConverterActions BuildConverterMenu(QMenuBar& menuBar, QWidget& window) {
   ConverterActions actions;
 
   QMenu* file = menuBar.addMenu(QStringLiteral("ファイル(&F)"));
-  actions.newText =
-      AddItem(*file, window, "ID_FILE_NEWTEXT", QStringLiteral("新規作成(&N) \tCtrl+N"),
-              QKeySequence(Qt::CTRL | Qt::Key_N));
-  actions.openText = AddItem(*file, window, "ID_FILE_OPENTEXT",
-                             QStringLiteral("変換するファイルを開く(&O)\tCtrl+O"),
-                             QKeySequence(Qt::CTRL | Qt::Key_O));
-  actions.saveText = AddItem(*file, window, "ID_FILE_SAVETEXT",
-                             QStringLiteral("変換したファイルを保存(&S)\tCtrl+S"));
+  actions.newText = AddItem(*file, window, "ID_FILE_NEWTEXT", QStringLiteral("新規作成(&N) "),
+                            QKeySequence(Qt::CTRL | Qt::Key_N));
+  actions.openText =
+      AddItem(*file, window, "ID_FILE_OPENTEXT", QStringLiteral("変換するファイルを開く(&O)"),
+              QKeySequence(Qt::CTRL | Qt::Key_O));
+  actions.saveText =
+      AddItem(*file, window, "ID_FILE_SAVETEXT", QStringLiteral("変換したファイルを保存(&S)"),
+              QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addSeparator();
   actions.quit =
       AddItem(*file, window, "ID_FILE_QUIT", QStringLiteral("アプリケーションの終了(&E)"));
 
   QMenu* convert = menuBar.addMenu(QStringLiteral("変換(&C)"));
-  actions.convert = AddItem(*convert, window, "ID_CONVERT_RUN", QStringLiteral("変換を実行&C)\tF5"),
+  actions.convert = AddItem(*convert, window, "ID_CONVERT_RUN", QStringLiteral("変換を実行&C)"),
                             QKeySequence(Qt::Key_F5));
   actions.reverseConvert =
-      AddItem(*convert, window, "ID_CONVERT_REVERSE", QStringLiteral("逆変換(&U)\tCtrl+F5"),
+      AddItem(*convert, window, "ID_CONVERT_REVERSE", QStringLiteral("逆変換(&U)"),
               QKeySequence(Qt::CTRL | Qt::Key_F5));
   actions.convertSelection =
       AddItem(*convert, window, "ID_CONVERT_SELECTION", QStringLiteral("選択部分を変換(&S)"));

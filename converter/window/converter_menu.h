@@ -22,9 +22,10 @@ struct ConverterActions {
   QAction* homePage = nullptr;
 };
 
-// Fills the menu bar with the converter's three menus. Each item shows its shortcut text
-// after a TAB; exactly four of them get a key (Ctrl+N, Ctrl+O, F5, Ctrl+F5), which works
-// anywhere in window. The Save item shows "Ctrl+S" but has no key.
+// Fills the menu bar with the converter's three menus. Five items have a key (Ctrl+N,
+// Ctrl+O, Ctrl+S, F5, Ctrl+F5), which works anywhere in window and which the menu shows at
+// the item's right. The key is no part of an item's text, so that a screen reader reads
+// the item's name alone.
 ConverterActions BuildConverterMenu(QMenuBar& menuBar, QWidget& window);
 
 }  // namespace vornel::converter

@@ -31,6 +31,10 @@ std::string UnexpectedErrorMessage(const std::string& what) {
   return message + what;
 }
 
+std::string ReplaceFileQuestion(const std::string& fileName) {
+  return "ファイル「" + platform::DisplayFileName(fileName) + "」は既にあります。\n置き換えますか?";
+}
+
 std::string NoDictionaryInListMessage(const platform::DictionarySearch& search) {
   return platform::NoDictionaryMessage(search) + "\n置いてから、もう一度起動してください。";
 }

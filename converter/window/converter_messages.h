@@ -31,6 +31,10 @@ std::string UnexpectedErrorMessage(const std::string& what);
 inline constexpr const char* kCloseQuestion =
     "変換前または変換後の文が保存もコピーもされていません。\n閉じると失われます。終了しますか?";
 
+// The question before Save replaces an existing file.
+// Example: "ファイル「/t/a.txt」は既にあります。\n置き換えますか?"
+std::string ReplaceFileQuestion(const std::string& fileName);
+
 // Shown by the conversion commands when the dictionary list is empty: the folders searched,
 // where to put a file, and that the list is filled at start.
 std::string NoDictionaryInListMessage(const platform::DictionarySearch& search);

@@ -2,10 +2,21 @@
 
 #include <QString>
 #include <QUrl>
+#include <optional>
+
+#include "platform/code_page.h"
 
 class QWidget;
 
 namespace vornel::converter {
+
+// What the user chose in a file dialog.
+struct FileChoice {
+  QString path;  // the full path, or empty when the user cancelled
+  // The code page chosen beside the file name; for Open, none means "as the file is found"
+  // (the system code page with its CP932 fallback).
+  std::optional<platform::CodePage> codePage;
+};
 
 // What the converter window asks of the desktop: the file dialogs' choice and opening an
 // address. Tests put their own in place of the modal dialogs.
@@ -13,30 +24,30 @@ class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
 
-  // The full path of the file chosen in a file-open dialog, or an empty string when the
-  // user cancels.
-  virtual QString ChooseFileToOpen(QWidget* parent) = 0;
-  // The full path chosen in a file-save dialog (".txt" added when the name has no
-  // extension and the text filter is chosen), or an empty string when the user cancels.
-  // An existing file is chosen without a question.
-  virtual QString ChooseFileToSave(QWidget* parent) = 0;
+  // The file chosen in a file-open dialog and the code page to read it in.
+  virtual FileChoice ChooseFileToOpen(QWidget* parent) = 0;
+  // The path chosen in a file-save dialog (".txt" added when the name has no extension and
+  // the text filter is chosen) and the code page to write it in, which starts as proposed
+  // and is always set. An existing file is chosen without a question: the caller asks.
+  virtual FileChoice ChooseFileToSave(QWidget* parent, platform::CodePage proposed) = 0;
   // Shows the address in the desktop's program for it; the outcome is not reported.
   virtual void OpenUrl(const QUrl& url) = 0;
 };
 
 // The real file dialogs and QDesktopServices. The filters are "テキスト文書(*.txt)" and
-// "全てのファイル(*.*)", the latter matching every file, names without a dot included. Each
-// dialog opens in the folder the previous one (open or save) was left in.
+// "全てのファイル(*.*)", the latter matching every file, names without a dot included; below
+// them a "文字コード" choice ("自動判別" first for Open). Each dialog opens in the folder the
+// previous file was chosen in (typed as a full path or not), or the previous dialog was left
+// in; the folder is kept across starts in the window's settings file ("files/lastFolder" of
+// vornel/vornelpad.ini in the user's configuration folder).
 class SystemDesktopServices : public DesktopServices {
  public:
-  QString ChooseFileToOpen(QWidget* parent) override;
-  QString ChooseFileToSave(QWidget* parent) override;
+  FileChoice ChooseFileToOpen(QWidget* parent) override;
+  FileChoice ChooseFileToSave(QWidget* parent, platform::CodePage proposed) override;
   void OpenUrl(const QUrl& url) override;
 
  private:
-  QString RunFileDialog(QWidget* parent, bool save);
-
-  QString lastFolder_;  // empty until a dialog has been shown: the current folder
+  FileChoice RunFileDialog(QWidget* parent, bool save, platform::CodePage proposed);
 };
 
 }  // namespace vornel::converter

@@ -121,12 +121,10 @@ void TextPane::replaceSelection(const std::function<bool(std::string&)>& convert
       std::u16string_view(form.text).substr(range.start, range.end - range.start));
   if (!convert(piece)) return;
 
-  document()->setUndoRedoEnabled(false);
   cursor.setPosition(form.ToDocument(range.start, false));
   cursor.setPosition(form.ToDocument(range.end, true), QTextCursor::KeepAnchor);
   InsertPaneText(cursor, ConverterTextToPane(piece), kLongestShownLine);
   setTextCursor(cursor);
-  document()->setUndoRedoEnabled(true);
 }
 
 QMimeData* TextPane::createMimeDataFromSelection() const {

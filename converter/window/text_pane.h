@@ -49,8 +49,8 @@ class TextPane : public QPlainTextEdit {
   void replaceAllUndoable(std::string_view text);
 
   // Hands the selected text to convert and, when convert returns true, puts what it leaves
-  // in place of the selection, which is first widened so that it splits no character. The
-  // change is not recorded for undo (the edit history starts afresh). An empty selection is
+  // in place of the selection, which is first widened so that it splits no character, as
+  // one edit that Ctrl+Z undoes. An empty selection is
   // left as it is and convert is not called; convert returning false (a cancelled
   // conversion) leaves the pane exactly as it was.
   void replaceSelection(const std::function<bool(std::string&)>& convert);

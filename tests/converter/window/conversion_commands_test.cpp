@@ -88,7 +88,6 @@ TEST_F(ConversionCommandsTest, ConvertSelectionChangesOnlyTheSelectionFirstPairF
   // Values to keys, first pair first: (a, b) finds no b, then (b, c) turns c into b.
   EXPECT_EQ(window().sourcePane().text(), "c|b|c");
   EXPECT_EQ(window().resultPane().text(), "untouched");
-  EXPECT_FALSE(window().sourcePane().document()->isUndoAvailable());
 }
 
 TEST_F(ConversionCommandsTest, ConvertSelectionWithoutSelectionChangesNothing) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -20,6 +21,10 @@ int main(int argc, char* argv[]) {
   QTemporaryDir noDictionaries;
   qputenv("XDG_DATA_HOME", (noDictionaries.path() + QStringLiteral("/home")).toLocal8Bit());
   qputenv("XDG_DATA_DIRS", (noDictionaries.path() + QStringLiteral("/share")).toLocal8Bit());
+  // Settings away from the user's (each fixture then takes a folder of its own).
+  qputenv("XDG_CONFIG_HOME", (noDictionaries.path() + QStringLiteral("/config")).toLocal8Bit());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     noDictionaries.path() + QStringLiteral("/config"));
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,18 +22,22 @@ namespace vornel::converter::testing {
 // Stands in for the file dialogs' choice and for the desktop's browser.
 class FakeDesktop : public DesktopServices {
  public:
-  QString ChooseFileToOpen(QWidget*) override {
+  FileChoice ChooseFileToOpen(QWidget*) override {
     ++openRequests;
-    return openChoice;
+    return {openChoice, openCodePage};
   }
-  QString ChooseFileToSave(QWidget*) override {
+  FileChoice ChooseFileToSave(QWidget*, platform::CodePage proposed) override {
     ++saveRequests;
-    return saveChoice;
+    proposedSaveCodePage = proposed;
+    return {saveChoice, saveCodePage.value_or(proposed)};
   }
   void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
 
   QString openChoice;  // empty: the user cancels
   QString saveChoice;
+  std::optional<platform::CodePage> openCodePage;  // none: as the file is found
+  std::optional<platform::CodePage> saveCodePage;  // none: the one proposed
+  std::optional<platform::CodePage> proposedSaveCodePage;
   int openRequests = 0;
   int saveRequests = 0;
   std::vector<QUrl> openedUrls;

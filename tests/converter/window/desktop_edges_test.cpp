@@ -10,8 +10,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -20,6 +23,7 @@
 #include "converter/window/converter_app.h"
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
+#include "vornel_version.h"
 
 namespace vornel::converter::testing {
 namespace {
@@ -92,6 +96,7 @@ TEST_F(DesktopEdgesTest, SaveWritesTheLineBreakOfTheOpenedFile) {
       window().actions().newText->trigger();
     }
     window().resultPane().setText("a\r\nb\rc\n");
+    std::filesystem::remove(root() / "out.txt");
     desktop_.saveChoice = PathOf("out.txt");
     window().actions().saveText->trigger();
     EXPECT_EQ(ReadFile("out.txt"), c.saved) << c.name;
@@ -136,23 +141,90 @@ TEST_F(DesktopEdgesTest, TheFileNamedOnTheCommandLineOpensAtStart) {
   EXPECT_EQ(shown, QStringLiteral("named\r\n"));
 }
 
-TEST_F(DesktopEdgesTest, CtrlZUndoesNewAndConvertAgain) {
-  WriteDictionary("d", "a\tb\n");
-  OpenWindow();
-  window().sourcePane().setText("typed a");
-  QTest::keyClick(&window().sourcePane(), Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(window().sourcePane().text(), "");
-  window().sourcePane().setFocus();
-  QTest::keyClick(&window().sourcePane(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(window().sourcePane().text(), "typed a");
+// Each command that replaces a pane's text is one edit in every pane it changes: Ctrl+Z
+// there brings back what was typed before, and leaves a pane it did not change alone.
+// --help and --version print and end before any window: with no display to reach, a window
+// would fail to start. An unknown option is an error, not a file to open (it is found once
+// Qt has taken its own options, so that case has a display).
+TEST_F(DesktopEdgesTest, HelpAndVersionPrintAndEndWithoutAWindow) {
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* out;  // in standard output (or, for an error, standard error)
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "使い方: vornelpad"},
+      {{"-h"}, 0, "--version"},
+      {{"--version"}, 0, kVersion},
+      {{"--bogus"}, 2, "--bogus"},
+  };
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  for (const Case& c : cases) {
+    QProcess pad;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QLatin1String(c.exitCode == 0 ? "xcb" : "offscreen"));
+    pad.setProcessEnvironment(environment);
+    pad.setWorkingDirectory(QString::fromStdString(root().string()));
+    pad.start(QStringLiteral(VORNELPAD_PROGRAM_DIR "/vornelpad"), c.arguments);
+    ASSERT_TRUE(pad.waitForFinished(10000)) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(pad.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pad.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+    const QString shown = QString::fromUtf8(c.exitCode == 0 ? pad.readAllStandardOutput()
+                                                            : pad.readAllStandardError());
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.out))) << shown.toStdString();
+  }
+}
 
-  QTest::keyClick(&window().sourcePane(), Qt::Key_F5);
-  ASSERT_EQ(window().resultPane().text(), "typed b");
-  window().actions().convertAgain->trigger();
-  EXPECT_EQ(window().sourcePane().text(), "typed b");
-  EXPECT_EQ(window().resultPane().text(), "");
-  QTest::keyClick(&window().sourcePane(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(window().sourcePane().text(), "typed a");
+TEST_F(DesktopEdgesTest, CtrlZUndoesEveryCommandThatReplacesAPanesText) {
+  WriteDictionary("d", "a\tb\n");
+  WriteFile("in.txt", "from a file\n");
+  OpenWindow();
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    const char* source;  // what the command leaves in each pane
+    const char* result;
+  } commands[] = {
+      {"Open",
+       [&] {
+         desktop_.openChoice = PathOf("in.txt");
+         QTest::keyClick(&window().sourcePane(), Qt::Key_O, Qt::ControlModifier);
+       },
+       "from a file\r\n", "typed r"},
+      {"drop", [&] { DropFile(window().resultPane(), PathOf("in.txt")); }, "from a file\r\n",
+       "typed r"},
+      {"New", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_N, Qt::ControlModifier); }, "",
+       ""},
+      {"F5", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_F5); }, "typed ab", "typed bb"},
+      {"Ctrl+F5", [&] { QTest::keyClick(&window().sourcePane(), Qt::Key_F5, Qt::ControlModifier); },
+       "typed ab", "typed aa"},
+      {"selection",
+       [&] {
+         QTextCursor cursor = window().sourcePane().textCursor();
+         cursor.setPosition(7);
+         cursor.setPosition(8, QTextCursor::KeepAnchor);
+         window().sourcePane().setTextCursor(cursor);
+         window().actions().convertSelection->trigger();
+       },
+       "typed aa", "typed r"},
+      {"convert again", [&] { window().actions().convertAgain->trigger(); }, "typed r", ""},
+  };
+  for (const auto& command : commands) {
+    window().sourcePane().setText("typed ab");
+    window().resultPane().setText("typed r");
+    command.run();
+    ASSERT_EQ(window().sourcePane().text(), command.source) << command.name;
+    ASSERT_EQ(window().resultPane().text(), command.result) << command.name;
+    for (TextPane* pane : {&window().sourcePane(), &window().resultPane()}) {
+      pane->setFocus();
+      QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(window().sourcePane().text(), "typed ab") << command.name;
+    EXPECT_EQ(window().resultPane().text(), "typed r") << command.name;
+  }
 }
 
 TEST_F(DesktopEdgesTest, ClosingAsksFirstOnlyWhileTextIsUnkept) {

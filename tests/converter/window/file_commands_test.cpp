@@ -78,14 +78,30 @@ TEST_F(FileCommandsTest, SaveThenOpenGivesTheSameText) {
   EXPECT_EQ(window().sourcePane().text(), text);
 }
 
-TEST_F(FileCommandsTest, SaveReplacesAnExistingFileWithoutAsking) {
-  WriteFile("old.txt", "old contents that are longer");
+TEST_F(FileCommandsTest, SaveOntoAnExistingFileAsksFirst) {
+  struct Case {
+    const char* answer;
+    const char* kept;
+  };
+  const Case cases[] = {{"いいえ", "old contents that are longer"}, {"はい", "new"}};
   OpenWindow();
   window().resultPane().setText("new");
   desktop_.saveChoice = PathOf("old.txt");
-  const auto boxes = CloseBoxesDuring([&] { window().actions().saveText->trigger(); });
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(ReadFile("old.txt"), "new");
+  for (const Case& c : cases) {
+    WriteFile("old.txt", "old contents that are longer");
+    ReactivateWindow();
+    const QStringList questions = AnswerDuring(QString::fromUtf8(c.answer), [&] {
+      QTest::keyClick(&window().resultPane(), Qt::Key_S, Qt::ControlModifier);
+    });
+    ASSERT_EQ(questions.size(), 1) << c.answer;
+    EXPECT_TRUE(questions[0].contains(PathOf("old.txt"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("置き換えますか"))) << c.answer;
+    EXPECT_EQ(ReadFile("old.txt"), c.kept) << c.answer;
+  }
+  // A new file is written without a question.
+  desktop_.saveChoice = PathOf("fresh.txt");
+  EXPECT_TRUE(CloseBoxesDuring([&] { window().actions().saveText->trigger(); }).empty());
+  EXPECT_EQ(ReadFile("fresh.txt"), "new");
 }
 
 TEST_F(FileCommandsTest, SaveFailingOrCancelledWritesNothing) {
@@ -103,16 +119,19 @@ TEST_F(FileCommandsTest, SaveFailingOrCancelledWritesNothing) {
   EXPECT_EQ(window().resultPane().text(), "text");
 }
 
-TEST_F(FileCommandsTest, CtrlSDoesNothing) {
+TEST_F(FileCommandsTest, CtrlSSavesFromEveryControl) {
   OpenWindow();
   window().resultPane().setText("text");
-  desktop_.saveChoice = PathOf("out.txt");
+  int saves = 0;
   for (QWidget* place : {static_cast<QWidget*>(&window().dictionaryList()),
-                         static_cast<QWidget*>(&window().sourcePane())}) {
+                         static_cast<QWidget*>(&window().sourcePane()),
+                         static_cast<QWidget*>(&window().resultPane())}) {
+    const std::string name = place->objectName().toStdString() + ".txt";
+    desktop_.saveChoice = PathOf(name);
     QTest::keyClick(place, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(desktop_.saveRequests, ++saves) << name;
+    EXPECT_EQ(ReadFile(name), "text") << name;
   }
-  EXPECT_EQ(desktop_.saveRequests, 0);
-  EXPECT_FALSE(std::filesystem::exists(root() / "out.txt"));
 }
 
 TEST_F(FileCommandsTest, DictionariesStayTheStartFoldersAfterAFileDialogMovedAway) {
@@ -203,12 +222,13 @@ TEST_F(FileCommandsTest, ExitEscAndEnterOnTheListCloseTheWindow) {
 
 TEST_F(FileCommandsTest, MenuTextsAndKeysAreExactlyTheConvertersOwn) {
   OpenWindow();
-  // "-" stands for a separator; after the TAB, the shortcut text shown at the right.
+  // "-" stands for a separator. The menu shows each key at its item's right; the key is no
+  // part of the item's text, which a screen reader reads as its name.
   const QStringList expected[] = {
-      {"新規作成(&N) \tCtrl+N", "変換するファイルを開く(&O)\tCtrl+O",
-       "変換したファイルを保存(&S)\tCtrl+S", "-", "アプリケーションの終了(&E)"},
-      {"変換を実行&C)\tF5", "逆変換(&U)\tCtrl+F5", "選択部分を変換(&S)", "-",
-       "変換後の文をコピー(&C)", "-", "変換済みを再変換(&R)"},
+      {"新規作成(&N) ", "変換するファイルを開く(&O)", "変換したファイルを保存(&S)", "-",
+       "アプリケーションの終了(&E)"},
+      {"変換を実行&C)", "逆変換(&U)", "選択部分を変換(&S)", "-", "変換後の文をコピー(&C)", "-",
+       "変換済みを再変換(&R)"},
       {"バージョン情報(&V)", "-", "制作者のHPへ(&P)"},
   };
   const QStringList titles{"ファイル(&F)", "変換(&C)", "ヘルプ(&H)"};
@@ -224,7 +244,7 @@ TEST_F(FileCommandsTest, MenuTextsAndKeysAreExactlyTheConvertersOwn) {
     }
     EXPECT_EQ(items, expected[i]);
   }
-  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "F5", "Ctrl+F5"}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "F5", "Ctrl+F5"}));
 }
 
 }  // namespace

@@ -3,20 +3,23 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
 #include <functional>
 
 #include "converter/window/desktop_services.h"
+#include "converter/window/pad_text_file.h"
 
 namespace vornel::converter::testing {
 namespace {
 
 // Runs the choice while `drive` handles the dialog it opens (once it is shown).
-QString WhileDialogRuns(const std::function<QString()>& choose,
-                        const std::function<void(QFileDialog&)>& drive) {
+FileChoice WhileDialogRuns(const std::function<FileChoice()>& choose,
+                           const std::function<void(QFileDialog&)>& drive) {
   QTimer poll;
   poll.setInterval(10);
   bool driven = false;
@@ -44,20 +47,20 @@ TEST(FileDialogTest, AllFilesFilterKeepsItsTextAndMatchesNamesWithoutADot) {
                     dialog.reject();
                   });
   QStringList allFilesPatterns;
-  WhileDialogRuns([&] { return desktop.ChooseFileToOpen(nullptr); },
-                  [&](QFileDialog& dialog) {
-                    chosenFolder = dialog.directory().absolutePath();
-                    const auto* types =
-                        dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-                    for (int i = 0; types != nullptr && i < types->count(); ++i)
-                      filterTexts << types->itemText(i);
-                    // "TEXT (PATTERNS)": the patterns stand in the last parentheses.
-                    const QString filter = dialog.nameFilters().last();
-                    const auto open = filter.lastIndexOf('(');
-                    allFilesPatterns = filter.mid(open + 1, filter.lastIndexOf(')') - open - 1)
-                                           .split(' ', Qt::SkipEmptyParts);
-                    dialog.reject();
-                  });
+  WhileDialogRuns(
+      [&] { return desktop.ChooseFileToOpen(nullptr); },
+      [&](QFileDialog& dialog) {
+        chosenFolder = dialog.directory().absolutePath();
+        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types != nullptr && i < types->count(); ++i)
+          filterTexts << types->itemText(i);
+        // "TEXT (PATTERNS)": the patterns stand in the last parentheses.
+        const QString filter = dialog.nameFilters().last();
+        const auto open = filter.lastIndexOf('(');
+        allFilesPatterns =
+            filter.mid(open + 1, filter.lastIndexOf(')') - open - 1).split(' ', Qt::SkipEmptyParts);
+        dialog.reject();
+      });
 
   EXPECT_EQ(filterTexts, (QStringList{QStringLiteral("テキスト文書(*.txt)"),
                                       QStringLiteral("全てのファイル(*.*)")}));
@@ -77,12 +80,91 @@ TEST(FileDialogTest, TheSaveDialogOpensInTheFolderTheOpenDialogWasLeftIn) {
                     dialog.reject();
                   });
   QString saveFolder;
-  WhileDialogRuns([&] { return desktop.ChooseFileToSave(nullptr); },
+  WhileDialogRuns([&] { return desktop.ChooseFileToSave(nullptr, platform::CodePage::Utf8); },
                   [&](QFileDialog& dialog) {
                     saveFolder = dialog.directory().absolutePath();
                     dialog.reject();
                   });
   EXPECT_EQ(saveFolder, QDir(folder.path()).absolutePath());
+}
+
+// A full path typed in the name field, then a new SystemDesktopServices (as after a restart):
+// the next dialog opens in the typed path's folder, not where the dialog was browsing.
+TEST(FileDialogTest, TheFolderOfATypedFullPathIsRememberedAcrossStarts) {
+  QTemporaryDir browsed;
+  QTemporaryDir typed;
+  const QString file = typed.path() + QStringLiteral("/typed.txt");
+  std::ofstream(file.toStdString()) << "text";
+  FileChoice chosen;
+  {
+    SystemDesktopServices desktop;
+    chosen = WhileDialogRuns([&] { return desktop.ChooseFileToOpen(nullptr); },
+                             [&](QFileDialog& dialog) {
+                               dialog.setDirectory(browsed.path());
+                               auto* name =
+                                   dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                               ASSERT_NE(name, nullptr);
+                               name->setText(file);
+                               static_cast<QDialog&>(dialog).accept();
+                             });
+  }
+  EXPECT_EQ(chosen.path, file);
+  EXPECT_EQ(chosen.codePage, std::nullopt) << "自動判別 unless the user chose";
+
+  SystemDesktopServices restarted;
+  QString folder;
+  WhileDialogRuns([&] { return restarted.ChooseFileToSave(nullptr, platform::CodePage::Utf8); },
+                  [&](QFileDialog& dialog) {
+                    folder = dialog.directory().absolutePath();
+                    dialog.reject();
+                  });
+  EXPECT_EQ(folder, QDir(typed.path()).absolutePath());
+}
+
+// The code page choice: Open offers 自動判別 first; Save starts at the proposed code page
+// and returns the one the user picks.
+TEST(FileDialogTest, TheCodePageChoiceStartsWhereItShouldAndIsReturned) {
+  QTemporaryDir folder;
+  SystemDesktopServices desktop;
+  QStringList openChoices;
+  WhileDialogRuns([&] { return desktop.ChooseFileToOpen(nullptr); },
+                  [&](QFileDialog& dialog) {
+                    const auto* codePages =
+                        dialog.findChild<QComboBox*>(QStringLiteral("codePageCombo"));
+                    ASSERT_NE(codePages, nullptr);
+                    EXPECT_FALSE(codePages->accessibleName().isEmpty());
+                    for (int i = 0; i < codePages->count(); ++i)
+                      openChoices << codePages->itemText(i);
+                    dialog.reject();
+                  });
+  EXPECT_EQ(openChoices, (QStringList{"自動判別", "UTF-8", "Shift_JIS (CP932)", "EUC-JP"}));
+
+  struct Case {
+    platform::CodePage proposed;
+    QString picked;  // empty: left as proposed
+    platform::CodePage saved;
+  };
+  const Case cases[] = {
+      {platform::CodePage::Cp932, QString(), platform::CodePage::Cp932},
+      {platform::CodePage::Utf8, QStringLiteral("EUC-JP"), platform::CodePage::EucJp},
+  };
+  for (const Case& c : cases) {
+    QString shown;
+    const FileChoice chosen = WhileDialogRuns(
+        [&] { return desktop.ChooseFileToSave(nullptr, c.proposed); },
+        [&](QFileDialog& dialog) {
+          auto* codePages = dialog.findChild<QComboBox*>(QStringLiteral("codePageCombo"));
+          ASSERT_NE(codePages, nullptr);
+          shown = codePages->currentText();
+          if (!c.picked.isEmpty()) codePages->setCurrentText(c.picked);
+          dialog.setDirectory(folder.path());
+          dialog.selectFile(QStringLiteral("out.txt"));
+          static_cast<QDialog&>(dialog).accept();
+        });
+    EXPECT_EQ(shown, QString::fromStdString(CodePageLabel(c.proposed, false)));
+    EXPECT_EQ(chosen.path, QDir(folder.path()).filePath(QStringLiteral("out.txt")));
+    EXPECT_EQ(chosen.codePage, c.saved);
+  }
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ namespace {
 class ChosenFile : public vornel::converter::DesktopServices {
  public:
   explicit ChosenFile(QString file) : file_(std::move(file)) {}
-  QString ChooseFileToOpen(QWidget*) override { return file_; }
-  QString ChooseFileToSave(QWidget*) override { return {}; }
+  vornel::converter::FileChoice ChooseFileToOpen(QWidget*) override { return {file_, {}}; }
+  vornel::converter::FileChoice ChooseFileToSave(QWidget*, vornel::platform::CodePage) override {
+    return {};
+  }
   void OpenUrl(const QUrl&) override {}
 
  private:
