@@ -26,6 +26,7 @@
 #include "converter/engine/dictionary_loader.h"
 #include "converter/window/about_dialog.h"
 #include "converter/window/app_icon.h"
+#include "converter/window/changes_presenter.h"
 #include "converter/window/desktop_services.h"
 #include "converter/window/dialog_font.h"
 #include "converter/window/dictionary_list.h"
@@ -91,6 +92,8 @@ ConverterDialog::ConverterDialog(std::filesystem::path startDirectory, DesktopSe
   ConnectCommands();
   ApplyTemplateGeometry();
   FillDictionaryList();
+  BuildViewFeatures();
+  RestoreSettings();
   setAcceptDrops(true);
 }
 
@@ -248,21 +251,31 @@ void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
     case ConversionOrder::Forward:
     case ConversionOrder::Reverse: {
       std::string text = sourcePane_->text();
-      if (ConvertInBackground([this, &text, order](const replacement::ProgressFn& progress) {
-            return order == ConversionOrder::Forward ? ConvertForward(text, pairs_, progress)
-                                                     : ConvertReverse(text, pairs_, progress);
+      std::string source = text;
+      std::vector<std::size_t> counts;
+      if (ConvertInBackground([&](const replacement::ProgressFn& progress) {
+            return order == ConversionOrder::Forward
+                       ? ConvertForward(text, pairs_, progress, counts)
+                       : ConvertReverse(text, pairs_, progress, counts);
           })) {
         resultPane_->setText(text);
+        changes_->RecordConversion(std::move(source), pairs_, order == ConversionOrder::Reverse,
+                                   std::move(counts), pairLineNumbers_);
       }
       break;
     }
-    case ConversionOrder::Selection:
-      sourcePane_->replaceSelection([this](std::string& piece) {
-        return ConvertInBackground([this, &piece](const replacement::ProgressFn& progress) {
-          return ConvertSelectionText(piece, pairs_, progress);
+    case ConversionOrder::Selection: {
+      std::vector<std::size_t> counts;
+      bool converted = false;
+      sourcePane_->replaceSelection([&](std::string& piece) {
+        converted = ConvertInBackground([&](const replacement::ProgressFn& progress) {
+          return ConvertSelectionText(piece, pairs_, progress, counts);
         });
+        return converted;
       });
+      if (converted) changes_->RecordCounts(pairs_, counts, pairLineNumbers_);
       break;
+    }
   }
 }
 
@@ -285,7 +298,9 @@ void ConverterDialog::SetCommandsEnabled(bool enabled) {
   for (QAction* action :
        {actions_.newText, actions_.openText, actions_.saveText, actions_.quit, actions_.convert,
         actions_.reverseConvert, actions_.convertSelection, actions_.copyResult,
-        actions_.convertAgain, actions_.about, actions_.homePage}) {
+        actions_.convertAgain, actions_.about, actions_.homePage, actions_.find, actions_.findNext,
+        actions_.findPrevious, actions_.wrapLines, actions_.zoomIn, actions_.zoomOut,
+        actions_.zoomReset, actions_.showChanges}) {
     action->setEnabled(enabled);
   }
   sourcePane_->setReadOnly(!enabled);
@@ -313,6 +328,7 @@ bool ConverterDialog::ConfirmClose() {
 void ConverterDialog::done(int result) {
   if (!ConfirmClose()) return;
   conversion_.Cancel();
+  SaveSettings();
   QDialog::done(result);
 }
 
@@ -329,7 +345,7 @@ bool ConverterDialog::LoadSelectedDictionaryOrTell() {
   const std::filesystem::path file =
       selected.first()->data(Qt::UserRole).toByteArray().toStdString();
   try {
-    LoadDictionary(pairs_, file);
+    LoadDictionary(pairs_, file, platform::TextEncoding::System(), pairLineNumbers_);
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::LoadDictionary, error);
     return false;
@@ -386,6 +402,7 @@ void ConverterDialog::OpenFile(const QString& fileName) {
   sourcePane_->setText(JoinOpenedLines(lines));
   savedLineBreak_ = lineBreak;
   sourceUnkept_ = false;
+  SetFileName(fileName);
 }
 
 void ConverterDialog::SaveText() {
@@ -403,6 +420,7 @@ void ConverterDialog::SaveText() {
   }
   sourceUnkept_ = false;
   resultUnkept_ = false;
+  SetFileName(chosen);
 }
 
 void ConverterDialog::Quit() {

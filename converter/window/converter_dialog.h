@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "converter/engine/pair_list.h"
 #include "converter/window/background_conversion.h"
@@ -18,6 +19,7 @@
 
 class QListWidget;
 class QMenuBar;
+class QSettings;
 
 namespace vornel::platform {
 class FileError;
@@ -25,8 +27,12 @@ class FileError;
 
 namespace vornel::converter {
 
+class ChangesPresenter;
 class DesktopServices;
+class DictionaryFolderWatcher;
 class DictionaryList;
+class PaneFind;
+class PaneViewOptions;
 class TextPane;
 
 // The converter window: the dictionary list on the left, the source pane top right, the
@@ -42,6 +48,14 @@ class TextPane;
 //
 // A file dropped on the window or a pane opens as Open opens it. Save writes the line
 // break of the last opened file (LF when the text came from no file).
+//
+// The view menu finds text in the panes (Ctrl+F, F3), wraps their lines, zooms them, and
+// shows what the last conversion changed (ChangesPresenter); the replacement counts of the
+// last conversion are told in a label. The list follows the dictionary folders while the
+// window is open, keeping the selected entry. The title names the file last opened or saved
+// and marks unkept text with "*". The window's place and size, the view options and the
+// selected dictionary are kept in the settings (PadSettings) when the window closes and
+// come back at the next start.
 //
 // Conversions run on a worker thread (BackgroundConversion): one that takes longer than the
 // progress delay shows a window-modal progress dialog whose "中止" discards it and changes
@@ -65,6 +79,9 @@ class ConverterDialog : public QDialog {
   const ConverterActions& actions() const { return actions_; }
   const PairList& pairs() const { return pairs_; }
   bool IsConverting() const { return conversion_.IsRunning(); }
+  ChangesPresenter& changes() const { return *changes_; }
+  PaneFind& find() const { return *find_; }
+  PaneViewOptions& viewOptions() const { return *viewOptions_; }
 
   // How long a conversion runs before its progress shows (about half a second).
   void setProgressDelay(std::chrono::milliseconds delay) { conversion_.setProgressDelay(delay); }
@@ -115,6 +132,14 @@ class ConverterDialog : public QDialog {
   void ConnectCommands();
   void ApplyTemplateGeometry();
   void FillDictionaryList();
+  // Lists the folders' dictionaries again, keeping the selected entry when it is still there.
+  void RefreshDictionaryList();
+  // The view menu, the changes window and the folder watcher (converter_dialog_view.cpp).
+  void BuildViewFeatures();
+  void UpdateTitle();
+  void SetFileName(const QString& fileName);
+  void RestoreSettings();
+  void SaveSettings() const;
   int MenuHeight(int windowWidth) const;
   // The menu bar across the top, the client area that holds the controls below it.
   void PlaceMenuAndClientArea();
@@ -146,6 +171,7 @@ class ConverterDialog : public QDialog {
   platform::DictionarySearch dictionarySearch_;
   DesktopServices& desktop_;
   PairList pairs_;
+  std::vector<std::size_t> pairLineNumbers_;  // the dictionary line of each pair
   QMenuBar* menuBar_ = nullptr;
   QWidget* clientArea_ = nullptr;
   DictionaryList* dictionaryList_ = nullptr;
@@ -153,6 +179,11 @@ class ConverterDialog : public QDialog {
   TextPane* sourcePane_ = nullptr;
   ConverterActions actions_;
   BackgroundConversion conversion_{*this};
+  PaneViewOptions* viewOptions_ = nullptr;
+  PaneFind* find_ = nullptr;
+  ChangesPresenter* changes_ = nullptr;
+  DictionaryFolderWatcher* folderWatcher_ = nullptr;
+  QString fileName_;  // the file last opened or saved, for the title
   LineBreak savedLineBreak_ = LineBreak::Lf;
   // Whether each pane changed since its text was opened, saved or copied.
   bool sourceUnkept_ = false;

@@ -20,11 +20,23 @@ struct ConverterActions {
   QAction* convertAgain = nullptr;
   QAction* about = nullptr;
   QAction* homePage = nullptr;
+
+  // The view menu: find in the panes, wrapping, zoom and the changes window.
+  QAction* find = nullptr;
+  QAction* findNext = nullptr;
+  QAction* findPrevious = nullptr;
+  QAction* wrapLines = nullptr;  // checkable
+  QAction* zoomIn = nullptr;
+  QAction* zoomOut = nullptr;
+  QAction* zoomReset = nullptr;
+  QAction* showChanges = nullptr;  // checkable
 };
 
-// Fills the menu bar with the converter's three menus. Each item shows its shortcut text
-// after a TAB; exactly four of them get a key (Ctrl+N, Ctrl+O, F5, Ctrl+F5), which works
-// anywhere in window. The Save item shows "Ctrl+S" but has no key.
+// Fills the menu bar with the converter's menus. Each item shows its shortcut text after a
+// TAB; the file and convert menus give four of them a key (Ctrl+N, Ctrl+O, F5, Ctrl+F5), and
+// the view menu (before Help, which stays last) gives Ctrl+F, F3, Shift+F3, Ctrl+plus (also
+// Ctrl+=), Ctrl+minus, Ctrl+0 and Ctrl+D. Every key works anywhere in window. The Save item
+// shows "Ctrl+S" but has no key.
 ConverterActions BuildConverterMenu(QMenuBar& menuBar, QWidget& window);
 
 }  // namespace vornel::converter

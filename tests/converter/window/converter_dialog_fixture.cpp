@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -20,6 +21,10 @@ int main(int argc, char* argv[]) {
   QTemporaryDir noDictionaries;
   qputenv("XDG_DATA_HOME", (noDictionaries.path() + QStringLiteral("/home")).toLocal8Bit());
   qputenv("XDG_DATA_DIRS", (noDictionaries.path() + QStringLiteral("/share")).toLocal8Bit());
+  // Settings away from the user's (each fixture then takes a folder of its own).
+  qputenv("XDG_CONFIG_HOME", (noDictionaries.path() + QStringLiteral("/config")).toLocal8Bit());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     noDictionaries.path() + QStringLiteral("/config"));
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
@@ -37,6 +42,10 @@ QString ReadableText(const QMessageBox& box) {
 ConverterDialogTest::ConverterDialogTest() {
   root_ = std::filesystem::path(temporary_.path().toStdString());
   std::filesystem::create_directory(root_ / "dic");
+  // Every test starts without remembered settings; a window opened again in the same test
+  // sees what the one before kept.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     temporary_.path() + QStringLiteral("/config"));
 }
 
 ConverterDialogTest::~ConverterDialogTest() = default;

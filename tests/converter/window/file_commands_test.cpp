@@ -209,13 +209,16 @@ TEST_F(FileCommandsTest, MenuTextsAndKeysAreExactlyTheConvertersOwn) {
        "変換したファイルを保存(&S)\tCtrl+S", "-", "アプリケーションの終了(&E)"},
       {"変換を実行&C)\tF5", "逆変換(&U)\tCtrl+F5", "選択部分を変換(&S)", "-",
        "変換後の文をコピー(&C)", "-", "変換済みを再変換(&R)"},
+      {"検索(&F)...\tCtrl+F", "次を検索(&N)\tF3", "前を検索(&P)\tShift+F3", "-",
+       "右端で折り返す(&W)", "拡大(&I)\tCtrl++", "縮小(&O)\tCtrl+-", "元の大きさ(&R)\tCtrl+0", "-",
+       "変換による変更を表示(&D)\tCtrl+D"},
       {"バージョン情報(&V)", "-", "制作者のHPへ(&P)"},
   };
-  const QStringList titles{"ファイル(&F)", "変換(&C)", "ヘルプ(&H)"};
+  const QStringList titles{"ファイル(&F)", "変換(&C)", "表示(&V)", "ヘルプ(&H)"};
   const QList<QAction*> popups = window().menuBar().actions();
-  ASSERT_EQ(popups.size(), 3);
+  ASSERT_EQ(popups.size(), 4);
   QStringList keys;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(popups[i]->text(), titles[i]);
     QStringList items;
     for (QAction* item : popups[i]->menu()->actions()) {
@@ -224,7 +227,8 @@ TEST_F(FileCommandsTest, MenuTextsAndKeysAreExactlyTheConvertersOwn) {
     }
     EXPECT_EQ(items, expected[i]);
   }
-  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "F5", "Ctrl+F5"}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "F5", "Ctrl+F5", "Ctrl+F", "F3", "Shift+F3",
+                               "Ctrl++", "Ctrl+-", "Ctrl+0", "Ctrl+D"}));
 }
 
 }  // namespace
