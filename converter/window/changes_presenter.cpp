@@ -1,7 +1,6 @@
 #include "converter/window/changes_presenter.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QWidget>
 
 #include "converter/engine/conversion_changes.h"
@@ -19,34 +18,31 @@ ChangesPresenter::ChangesPresenter(QWidget& window, QAction& toggle, PaneViewOpt
       toggle_(toggle),
       viewOptions_(viewOptions),
       runInBackground_(std::move(runInBackground)) {
-  countsLabel_ = new QLabel(&window);
-  countsLabel_->setObjectName(QStringLiteral("ReplacementCounts"));
-  countsLabel_->setTextFormat(Qt::PlainText);
-  countsLabel_->setAccessibleName(QStringLiteral("置きかえた回数"));
   connect(&toggle_, &QAction::toggled, this, &ChangesPresenter::SetShown);
 }
 
 ChangesPresenter::~ChangesPresenter() = default;
 
-void ChangesPresenter::ShowCounts(const PairList& pairs, const std::vector<std::size_t>& counts,
-                                  const std::vector<std::size_t>& lineNumbers) {
+QString ChangesPresenter::ReportCounts(const PairList& pairs,
+                                       const std::vector<std::size_t>& counts,
+                                       const std::vector<std::size_t>& lineNumbers) {
   const PairCountsReport report = ReportPairCounts(pairs, counts, lineNumbers);
-  countsLabel_->setText(QString::fromStdString(report.summary));
-  countsLabel_->setToolTip(QString::fromStdString(report.details));
-  countsLabel_->setAccessibleDescription(QString::fromStdString(report.details));
+  const QString summary = QString::fromStdString(report.summary);
+  emit countsReported(summary, QString::fromStdString(report.details));
+  return summary;
 }
 
 void ChangesPresenter::RecordConversion(std::string source, const PairList& pairs, bool reverse,
                                         std::vector<std::size_t> counts,
                                         std::vector<std::size_t> lineNumbers) {
-  ShowCounts(pairs, counts, lineNumbers);
-  last_ = Conversion{std::move(source), pairs, reverse, std::move(counts), countsLabel_->text()};
+  const QString summary = ReportCounts(pairs, counts, lineNumbers);
+  last_ = Conversion{std::move(source), pairs, reverse, std::move(counts), summary};
   if (toggle_.isChecked()) Refresh();
 }
 
 void ChangesPresenter::RecordCounts(const PairList& pairs, const std::vector<std::size_t>& counts,
                                     const std::vector<std::size_t>& lineNumbers) {
-  ShowCounts(pairs, counts, lineNumbers);
+  ReportCounts(pairs, counts, lineNumbers);
 }
 
 ChangesView& ChangesPresenter::View() {

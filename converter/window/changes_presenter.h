@@ -11,7 +11,6 @@
 #include "converter/engine/pair_list.h"
 
 class QAction;
-class QLabel;
 class QWidget;
 
 namespace vornel::converter {
@@ -20,9 +19,9 @@ class ChangesView;
 class PaneViewOptions;
 
 // What the last conversion did, for the converter window: the replacement counts of each
-// pair in a label for the status bar (its tip and accessible description hold every pair),
-// and, while `toggle` is checked, the changes window (ChangesView) showing the last
-// conversion of the whole source with every replaced span highlighted.
+// pair (countsReported, for the status bar), and, while `toggle` is checked, the changes window
+// (ChangesView) showing the last conversion of the whole source with every replaced span
+// highlighted.
 //
 // The spans are worked out only while the changes window is shown, through runInBackground
 // (the window's background conversion, with its progress and 中止); a cancelled run leaves
@@ -37,7 +36,6 @@ class ChangesPresenter : public QObject {
                    RunInBackground runInBackground);
   ~ChangesPresenter() override;
 
-  QLabel& countsLabel() const { return *countsLabel_; }
   // Null until the toggle was first checked.
   ChangesView* view() const { return view_; }
 
@@ -49,6 +47,11 @@ class ChangesPresenter : public QObject {
   void RecordCounts(const PairList& pairs, const std::vector<std::size_t>& counts,
                     const std::vector<std::size_t>& lineNumbers);
 
+ signals:
+  // After each conversion: the total and the first pairs (summary, one line), and every
+  // pair with its dictionary line (details, one a line).
+  void countsReported(const QString& summary, const QString& details);
+
  private:
   struct Conversion {
     std::string source;
@@ -58,8 +61,9 @@ class ChangesPresenter : public QObject {
     QString summary;
   };
 
-  void ShowCounts(const PairList& pairs, const std::vector<std::size_t>& counts,
-                  const std::vector<std::size_t>& lineNumbers);
+  // Reports the counts; returns the summary.
+  QString ReportCounts(const PairList& pairs, const std::vector<std::size_t>& counts,
+                       const std::vector<std::size_t>& lineNumbers);
   void SetShown(bool shown);
   void Refresh();
   ChangesView& View();
@@ -68,7 +72,6 @@ class ChangesPresenter : public QObject {
   QAction& toggle_;
   PaneViewOptions& viewOptions_;
   RunInBackground runInBackground_;
-  QLabel* countsLabel_ = nullptr;
   ChangesView* view_ = nullptr;  // a child of the window, made when first shown
   std::optional<Conversion> last_;
 };

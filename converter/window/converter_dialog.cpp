@@ -27,6 +27,7 @@
 #include "converter/window/about_dialog.h"
 #include "converter/window/app_icon.h"
 #include "converter/window/changes_presenter.h"
+#include "converter/window/converter_status_bar.h"
 #include "converter/window/desktop_services.h"
 #include "converter/window/dialog_font.h"
 #include "converter/window/dictionary_list.h"
@@ -111,6 +112,7 @@ void ConverterDialog::BuildControls() {
   actions_ = BuildConverterMenu(*menuBar_, *this);
 
   clientArea_ = new QWidget(this);
+  statusBar_ = new ConverterStatusBar(this);
   dictionaryList_ = new DictionaryList(clientArea_);
   dictionaryList_->setObjectName(QStringLiteral("IDC_DICTIONARY_LIST"));
 
@@ -149,7 +151,7 @@ void ConverterDialog::ApplyTemplateGeometry() {
   Move(*sourcePane_, units.ToPixels(kSourceArea));
   Move(*resultPane_, units.ToPixels(kResultArea));
   const PixelRect client = units.ToPixels(kClientArea);
-  resize(client.width, client.height + MenuHeight(client.width));
+  resize(client.width, client.height + MenuHeight(client.width) + statusBar_->sizeHint().height());
   PlaceMenuAndClientArea();
 }
 
@@ -170,8 +172,11 @@ int ConverterDialog::MenuHeight(int windowWidth) const {
 
 void ConverterDialog::PlaceMenuAndClientArea() {
   const int menuHeight = MenuHeight(width());
+  const int statusHeight = statusBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), menuHeight);
-  clientArea_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
+  clientArea_->setGeometry(0, menuHeight, width(),
+                           std::max(0, height() - menuHeight - statusHeight));
+  statusBar_->setGeometry(0, std::max(menuHeight, height() - statusHeight), width(), statusHeight);
 }
 
 void ConverterDialog::resizeEvent(QResizeEvent* event) {

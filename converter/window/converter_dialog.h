@@ -28,6 +28,7 @@ class FileError;
 namespace vornel::converter {
 
 class ChangesPresenter;
+class ConverterStatusBar;
 class DesktopServices;
 class DictionaryFolderWatcher;
 class DictionaryList;
@@ -36,7 +37,8 @@ class PaneViewOptions;
 class TextPane;
 
 // The converter window: the dictionary list on the left, the source pane top right, the
-// result pane bottom right, and the menu with its eleven commands above them.
+// result pane bottom right, the menu with its eleven commands above them and the status bar
+// below them.
 //
 // The list is filled once, from the dictionary search that starts at startDirectory/dic
 // (then the user's and the installed folders). Conversions load the listed file again each
@@ -76,6 +78,7 @@ class ConverterDialog : public QDialog {
   TextPane& resultPane() const { return *resultPane_; }
   QWidget& clientArea() const { return *clientArea_; }
   QMenuBar& menuBar() const { return *menuBar_; }
+  ConverterStatusBar& statusBar() const { return *statusBar_; }
   const ConverterActions& actions() const { return actions_; }
   const PairList& pairs() const { return pairs_; }
   bool IsConverting() const { return conversion_.IsRunning(); }
@@ -141,7 +144,8 @@ class ConverterDialog : public QDialog {
   void RestoreSettings();
   void SaveSettings() const;
   int MenuHeight(int windowWidth) const;
-  // The menu bar across the top, the client area that holds the controls below it.
+  // The menu bar across the top, the status bar across the bottom, the client area that
+  // holds the controls between them.
   void PlaceMenuAndClientArea();
   void LayOutPanes();
 
@@ -174,6 +178,7 @@ class ConverterDialog : public QDialog {
   std::vector<std::size_t> pairLineNumbers_;  // the dictionary line of each pair
   QMenuBar* menuBar_ = nullptr;
   QWidget* clientArea_ = nullptr;
+  ConverterStatusBar* statusBar_ = nullptr;
   DictionaryList* dictionaryList_ = nullptr;
   TextPane* resultPane_ = nullptr;
   TextPane* sourcePane_ = nullptr;

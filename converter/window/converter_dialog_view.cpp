@@ -13,6 +13,7 @@
 #include "converter/window/changes_presenter.h"
 #include "converter/window/changes_view.h"
 #include "converter/window/converter_dialog.h"
+#include "converter/window/converter_status_bar.h"
 #include "converter/window/dictionary_folder_watcher.h"
 #include "converter/window/dictionary_list.h"
 #include "converter/window/pad_settings.h"
@@ -67,8 +68,16 @@ void ConverterDialog::BuildViewFeatures() {
   changes_ = new ChangesPresenter(
       *this, *actions_.showChanges, *viewOptions_,
       [this](background::Work work) { return ConvertInBackground(std::move(work)); });
-  // Shown in the status bar once the window has one.
-  changes_->countsLabel().hide();
+  connect(
+      changes_, &ChangesPresenter::countsReported, this,
+      [this](const QString& summary, const QString& details) {
+        statusBar_->ShowCounts(summary);
+        // Every pair, for the pointer and for screen readers.
+        if (auto* counts = statusBar_->findChild<QLabel*>(QStringLiteral("IDC_STATUS_COUNTS"))) {
+          counts->setToolTip(details);
+          counts->setAccessibleDescription(details);
+        }
+      });
 
   folderWatcher_ = new DictionaryFolderWatcher(dictionarySearch_.folders(), this);
   connect(folderWatcher_, &DictionaryFolderWatcher::changed, this,

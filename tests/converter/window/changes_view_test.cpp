@@ -13,6 +13,7 @@
 
 #include "converter/window/changes_presenter.h"
 #include "converter/window/changes_view.h"
+#include "converter/window/converter_status_bar.h"
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
 
@@ -71,6 +72,14 @@ QStringList Highlighted(const QPlainTextEdit& side) {
 
 class ChangesViewTest : public ConverterDialogTest {
  protected:
+  // The status bar's part that tells the counts.
+  const QLabel& StatusCounts() {
+    const auto* label =
+        window().statusBar().findChild<QLabel*>(QStringLiteral("IDC_STATUS_COUNTS"));
+    EXPECT_NE(label, nullptr);
+    return *label;
+  }
+
   ChangesView& ShownView() {
     window().actions().showChanges->setChecked(true);
     ChangesView* view = window().changes().view();
@@ -105,7 +114,7 @@ TEST_F(ChangesViewTest, PerPairCountsEqualTheCommandLineStatistics) {
     window().sourcePane().setText(c.command == window().actions().convert ? text : "カナ仮名bナ");
     WriteFile("input.txt", window().sourcePane().text());
     c.command->trigger();
-    const std::vector<PairCount> shown = WindowCounts(window().changes().countsLabel());
+    const std::vector<PairCount> shown = WindowCounts(StatusCounts());
     EXPECT_FALSE(shown.empty());
 
     QProcess cli;
@@ -132,8 +141,7 @@ TEST_F(ChangesViewTest, SelectionConversionTellsItsCounts) {
   window().sourcePane().selectAll();
   window().actions().convertSelection->trigger();
   EXPECT_EQ(window().sourcePane().text(), "aaxa");
-  EXPECT_EQ(window().changes().countsLabel().text(),
-            QStringLiteral("合計 3 回置きかえました: 「a」→「b」 3 回"));
+  EXPECT_EQ(StatusCounts().text(), QStringLiteral("合計 3 回置きかえました: 「a」→「b」 3 回"));
 }
 
 TEST_F(ChangesViewTest, HighlightsExactlyTheReplacedSpansOnBothSides) {

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "converter/window/converter_status_bar.h"
 #include "converter/window/dialog_font.h"
 #include "converter/window/pane_layout.h"
 #include "converter/window/text_pane.h"
@@ -21,7 +22,7 @@ PixelRect RectOf(const QWidget& widget) {
 class WindowLayoutTest : public ConverterDialogTest {
  protected:
   void ResizeClientArea(int width, int height) {
-    window().resize(width, height + window().menuBar().height());
+    window().resize(width, height + window().menuBar().height() + window().statusBar().height());
     QCoreApplication::processEvents();
   }
 };
@@ -39,6 +40,11 @@ TEST_F(WindowLayoutTest, OpensWithTheTemplateGeometryInDialogUnits) {
   const DialogUnits units = DialogUnitsOf(window().font());
   EXPECT_EQ(window().clientArea().size(), QSize(units.ToPixelsX(267), units.ToPixelsY(230)));
   EXPECT_EQ(window().clientArea().y(), window().menuBar().height());
+  // The status bar spans the window's foot, right below the panes.
+  EXPECT_EQ(window().statusBar().geometry(),
+            QRect(0, window().clientArea().geometry().bottom() + 1, window().width(),
+                  window().height() - window().clientArea().geometry().bottom() - 1));
+  EXPECT_GT(window().statusBar().height(), 0);
   EXPECT_EQ(RectOf(window().dictionaryList()), units.ToPixels({0, 0, 85, 230}));
   EXPECT_EQ(RectOf(window().sourcePane()), units.ToPixels({85, 0, 182, 129}));
   EXPECT_EQ(RectOf(window().resultPane()), units.ToPixels({85, 130, 182, 100}));
