@@ -33,6 +33,7 @@
 #include "converter/window/dictionary_list.h"
 #include "converter/window/message_wrapping.h"
 #include "converter/window/pane_layout.h"
+#include "converter/window/pane_text.h"
 #include "converter/window/text_mode_text.h"
 #include "converter/window/text_pane.h"
 #include "platform/code_page.h"
@@ -258,12 +259,20 @@ void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
       std::string text = sourcePane_->text();
       std::string source = text;
       std::vector<std::size_t> counts;
+      std::u16string shown;  // the result in pane form, made on the worker too
       if (ConvertInBackground([&](const replacement::ProgressFn& progress) {
-            return order == ConversionOrder::Forward
-                       ? ConvertForward(text, pairs_, progress, counts)
-                       : ConvertReverse(text, pairs_, progress, counts);
+            const bool done = order == ConversionOrder::Forward
+                                  ? ConvertForward(text, pairs_, progress, counts)
+                                  : ConvertReverse(text, pairs_, progress, counts);
+            if (done) shown = ConverterTextToPane(text);
+            return done;
           })) {
-        resultPane_->setText(text);
+        // Megabytes go into the pane in steps, the window repainting and running its timers
+        // between them; commands stay off and input waits until the text is in.
+        SetCommandsEnabled(false);
+        resultPane_->setPaneTextInSteps(
+            shown, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        SetCommandsEnabled(true);
         changes_->RecordConversion(std::move(source), pairs_, order == ConversionOrder::Reverse,
                                    std::move(counts), pairLineNumbers_);
       }

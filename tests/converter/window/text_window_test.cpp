@@ -16,6 +16,7 @@
 #include "converter/window/changes_presenter.h"
 #include "converter/window/changes_view.h"
 #include "converter/window/pane_find.h"
+#include "converter/window/pane_text.h"
 #include "converter/window/pane_view_options.h"
 #include "converter/window/text_pane.h"
 #include "converter_dialog_fixture.h"
@@ -205,6 +206,39 @@ TEST_F(TextWindowTest, DictionaryListFollowsTheFoldersKeepingTheSelection) {
   QTRY_VERIFY_WITH_TIMEOUT(Entries(window().dictionaryList()).contains(QStringLiteral("mine")),
                            5000);
   std::filesystem::remove_all(user);
+}
+
+TEST_F(TextWindowTest, LargeResultGoesInInStepsAsOneInsertionWouldPutIt) {
+  // Short lines, lines long enough to be shown cut, lone CR and LF, across several steps.
+  std::string text;
+  for (int n = 0; text.size() < 3 * TextPane::kUnitsPerStep; ++n) {
+    text += n % 50 == 0 ? std::string(5000, 'x') + "\r\n" : "かな " + std::to_string(n) + "\r\n";
+    if (n % 97 == 0) text += "lone\rcr\nlf";
+  }
+  TextPane stepped;
+  int steps = 0;
+  stepped.setPaneTextInSteps(ConverterTextToPane(text), [&] { ++steps; });
+  TextPane whole;
+  whole.setText(text);
+  EXPECT_GE(steps, 2);
+  EXPECT_EQ(stepped.text(), text);
+  EXPECT_EQ(stepped.document()->toRawText(), whole.document()->toRawText());
+  EXPECT_EQ(stepped.document()->blockCount(), whole.document()->blockCount());
+  EXPECT_FALSE(stepped.document()->isUndoAvailable());
+
+  // F5 puts its result in the same way, whole.
+  WriteDictionary("d", "かな\tカナ\n");
+  OpenWindow();
+  window().sourcePane().setText(text);
+  window().actions().convert->trigger();
+  std::string expected = text;
+  for (std::size_t at = expected.find("かな"); at != std::string::npos;
+       at = expected.find("かな", at)) {
+    expected.replace(at, std::string("かな").size(), "カナ");
+  }
+  EXPECT_EQ(window().resultPane().text(), expected);
+  EXPECT_TRUE(window().actions().convert->isEnabled());
+  EXPECT_FALSE(window().resultPane().isReadOnly());
 }
 
 }  // namespace
