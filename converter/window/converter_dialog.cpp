@@ -32,6 +32,7 @@
 #include "converter/window/dialog_font.h"
 #include "converter/window/dictionary_list.h"
 #include "converter/window/message_wrapping.h"
+#include "converter/window/pane_document.h"
 #include "converter/window/pane_layout.h"
 #include "converter/window/pane_text.h"
 #include "converter/window/text_mode_text.h"
@@ -256,11 +257,15 @@ void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
   switch (order) {
     case ConversionOrder::Forward:
     case ConversionOrder::Reverse: {
-      std::string text = sourcePane_->text();
-      std::string source = text;
+      // Only the copy out of the document runs here; the worker turns it into converter text.
+      const std::u16string paneSource = ReadPaneForm(*sourcePane_->document()).text;
+      std::string text;
+      std::string source;
       std::vector<std::size_t> counts;
       std::u16string shown;  // the result in pane form, made on the worker too
       if (ConvertInBackground([&](const replacement::ProgressFn& progress) {
+            text = PaneToConverterText(paneSource);
+            source = text;
             const bool done = order == ConversionOrder::Forward
                                   ? ConvertForward(text, pairs_, progress, counts)
                                   : ConvertReverse(text, pairs_, progress, counts);
