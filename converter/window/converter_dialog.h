@@ -40,9 +40,10 @@ class TextPane;
 // result pane bottom right, the menu with its eleven commands above them and the status bar
 // below them.
 //
-// The list is filled once, from the dictionary search that starts at startDirectory/dic
-// (then the user's and the installed folders). Conversions load the listed file again each
-// time, whatever folder a file dialog went to since. A command
+// The list is filled from the dictionary search that starts at startDirectory/dic
+// (then the user's and the installed folders), and again when those folders change.
+// Conversions load the listed file again each time, whatever folder a file dialog went to
+// since. A command
 // that fails shows a message box and changes nothing: the panes and the loaded pairs
 // stay as they were. The dialog is resizable; it ends with Exit, Esc, the close box, or
 // Enter where no control takes it. While the panes hold text that was changed since it
