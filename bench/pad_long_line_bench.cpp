@@ -34,8 +34,10 @@ using vornel::converter::TextPane;
 
 class NoDesktop : public vornel::converter::DesktopServices {
  public:
-  QString ChooseFileToOpen(QWidget*) override { return {}; }
-  QString ChooseFileToSave(QWidget*) override { return {}; }
+  vornel::converter::FileChoice ChooseFileToOpen(QWidget*) override { return {}; }
+  vornel::converter::FileChoice ChooseFileToSave(QWidget*, vornel::platform::CodePage) override {
+    return {};
+  }
   void OpenUrl(const QUrl&) override {}
 };
 

@@ -104,4 +104,23 @@ bool ConvertSelectionText(std::string& text, const PairList& pairs,
   return Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, &progress);
 }
 
+bool ConvertForward(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress, std::vector<std::size_t>& pairCounts) {
+  return Convert(text, pairs, Direction::KeysToValues, PairOrder::FirstPairFirst, &progress,
+                 &pairCounts);
+}
+
+bool ConvertReverse(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress, std::vector<std::size_t>& pairCounts) {
+  return Convert(text, pairs, Direction::ValuesToKeys, PairOrder::LastPairFirst, &progress,
+                 &pairCounts);
+}
+
+bool ConvertSelectionText(std::string& text, const PairList& pairs,
+                          const replacement::ProgressFn& progress,
+                          std::vector<std::size_t>& pairCounts) {
+  return Convert(text, pairs, Direction::ValuesToKeys, PairOrder::FirstPairFirst, &progress,
+                 &pairCounts);
+}
+
 }  // namespace vornel::converter

@@ -42,4 +42,14 @@ bool ConvertReverse(std::string& text, const PairList& pairs,
 bool ConvertSelectionText(std::string& text, const PairList& pairs,
                           const replacement::ProgressFn& progress);
 
+// The same with progress, also setting pairCounts[i] to how many occurrences pair i replaced
+// (meaningful only when they return true).
+bool ConvertForward(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress, std::vector<std::size_t>& pairCounts);
+bool ConvertReverse(std::string& text, const PairList& pairs,
+                    const replacement::ProgressFn& progress, std::vector<std::size_t>& pairCounts);
+bool ConvertSelectionText(std::string& text, const PairList& pairs,
+                          const replacement::ProgressFn& progress,
+                          std::vector<std::size_t>& pairCounts);
+
 }  // namespace vornel::converter

@@ -26,11 +26,15 @@
 #include "converter/engine/dictionary_loader.h"
 #include "converter/window/about_dialog.h"
 #include "converter/window/app_icon.h"
+#include "converter/window/changes_presenter.h"
 #include "converter/window/converter_status_bar.h"
 #include "converter/window/desktop_services.h"
 #include "converter/window/dialog_font.h"
 #include "converter/window/dictionary_list.h"
+#include "converter/window/message_wrapping.h"
+#include "converter/window/pane_document.h"
 #include "converter/window/pane_layout.h"
+#include "converter/window/pane_text.h"
 #include "converter/window/text_mode_text.h"
 #include "converter/window/text_pane.h"
 #include "converter/window/word_wrapped_message_box.h"
@@ -87,6 +91,8 @@ ConverterDialog::ConverterDialog(std::filesystem::path startDirectory, DesktopSe
   ConnectCommands();
   ApplyTemplateGeometry();
   FillDictionaryList();
+  BuildViewFeatures();
+  RestoreSettings();
   setAcceptDrops(true);
 }
 
@@ -258,22 +264,40 @@ void ConverterDialog::RunLoadedConversion(ConversionOrder order) {
   switch (order) {
     case ConversionOrder::Forward:
     case ConversionOrder::Reverse: {
-      std::string text = sourcePane_->text();
-      if (ConvertInBackground([this, &text, order](const replacement::ProgressFn& progress) {
-            return order == ConversionOrder::Forward ? ConvertForward(text, pairs_, progress)
-                                                     : ConvertReverse(text, pairs_, progress);
+      // Only the copy out of the document runs here; the worker turns it into converter text.
+      const std::u16string paneSource = ReadPaneForm(*sourcePane_->document()).text;
+      std::string text;
+      std::string source;
+      std::vector<std::size_t> counts;
+      std::u16string shown;  // the result in pane form, made on the worker too
+      if (ConvertInBackground([&](const replacement::ProgressFn& progress) {
+            text = PaneToConverterText(paneSource);
+            source = text;
+            const bool done = order == ConversionOrder::Forward
+                                  ? ConvertForward(text, pairs_, progress, counts)
+                                  : ConvertReverse(text, pairs_, progress, counts);
+            if (done) shown = ConverterTextToPane(text);
+            return done;
           })) {
-        resultPane_->replaceAllUndoable(text);
+        // One edit that Ctrl+Z undoes; the pane form was made on the worker.
+        resultPane_->replacePaneTextUndoable(shown);
+        changes_->RecordConversion(std::move(source), pairs_, order == ConversionOrder::Reverse,
+                                   std::move(counts), pairLineNumbers_);
       }
       break;
     }
-    case ConversionOrder::Selection:
-      sourcePane_->replaceSelection([this](std::string& piece) {
-        return ConvertInBackground([this, &piece](const replacement::ProgressFn& progress) {
-          return ConvertSelectionText(piece, pairs_, progress);
+    case ConversionOrder::Selection: {
+      std::vector<std::size_t> counts;
+      bool converted = false;
+      sourcePane_->replaceSelection([&](std::string& piece) {
+        converted = ConvertInBackground([&](const replacement::ProgressFn& progress) {
+          return ConvertSelectionText(piece, pairs_, progress, counts);
         });
+        return converted;
       });
+      if (converted) changes_->RecordCounts(pairs_, counts, pairLineNumbers_);
       break;
+    }
   }
 }
 
@@ -296,7 +320,9 @@ void ConverterDialog::SetCommandsEnabled(bool enabled) {
   for (QAction* action :
        {actions_.newText, actions_.openText, actions_.saveText, actions_.quit, actions_.convert,
         actions_.reverseConvert, actions_.convertSelection, actions_.copyResult,
-        actions_.convertAgain, actions_.about, actions_.homePage}) {
+        actions_.convertAgain, actions_.about, actions_.homePage, actions_.find, actions_.findNext,
+        actions_.findPrevious, actions_.wrapLines, actions_.zoomIn, actions_.zoomOut,
+        actions_.zoomReset, actions_.showChanges}) {
     action->setEnabled(enabled);
   }
   sourcePane_->setReadOnly(!enabled);
@@ -337,6 +363,7 @@ void ConverterDialog::SetTextForm(const TextForm& form) {
 void ConverterDialog::done(int result) {
   if (!ConfirmClose()) return;
   conversion_.Cancel();
+  SaveSettings();
   QDialog::done(result);
 }
 
@@ -353,7 +380,7 @@ bool ConverterDialog::LoadSelectedDictionaryOrTell() {
   const std::filesystem::path file =
       selected.first()->data(Qt::UserRole).toByteArray().toStdString();
   try {
-    LoadDictionary(pairs_, file);
+    LoadDictionary(pairs_, file, platform::TextEncoding::System(), pairLineNumbers_);
   } catch (const platform::FileError& error) {
     ShowFileError(FileTask::LoadDictionary, error);
     return false;
@@ -413,6 +440,7 @@ void ConverterDialog::OpenFile(const QString& fileName,
   const auto mixed = opened.form.codes.Mixed();
   statusBar_->ShowCounts(mixed.empty() ? QString()
                                        : QString::fromStdString(MixedCodesWarning(mixed.front())));
+  SetFileName(fileName);
 }
 
 void ConverterDialog::SaveText() {
@@ -437,6 +465,7 @@ void ConverterDialog::SaveText() {
   SetTextForm(form);
   sourceUnkept_ = false;
   resultUnkept_ = false;
+  SetFileName(chosen.path);
 }
 
 void ConverterDialog::Quit() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "converter/engine/pair_list.h"
 #include "converter/window/background_conversion.h"
@@ -21,6 +22,7 @@
 
 class QListWidget;
 class QMenuBar;
+class QSettings;
 
 namespace vornel::platform {
 class FileError;
@@ -28,18 +30,23 @@ class FileError;
 
 namespace vornel::converter {
 
+class ChangesPresenter;
 class ConverterStatusBar;
 class DesktopServices;
+class DictionaryFolderWatcher;
 class DictionaryList;
+class PaneFind;
+class PaneViewOptions;
 class TextPane;
 
 // The converter window: the dictionary list on the left, the source pane top right, the
 // result pane bottom right, the menu with its eleven commands above them and the status bar
 // below them.
 //
-// The list is filled once, from the dictionary search that starts at startDirectory/dic
-// (then the user's and the installed folders). Conversions load the listed file again each
-// time, whatever folder a file dialog went to since. A command
+// The list is filled from the dictionary search that starts at startDirectory/dic
+// (then the user's and the installed folders), and again when those folders change.
+// Conversions load the listed file again each time, whatever folder a file dialog went to
+// since. A command
 // that fails shows a message box and changes nothing: the panes and the loaded pairs
 // stay as they were. The dialog is resizable; it ends with Exit, Esc, the close box, or
 // Enter where no control takes it. While the panes hold text that was changed since it
@@ -51,6 +58,14 @@ class TextPane;
 // bar shows which. Save asks before it replaces an existing file. Every command that
 // replaces a pane's text (Open, a drop, New, the conversions, Convert again) is one edit
 // that Ctrl+Z in that pane undoes.
+//
+// The view menu finds text in the panes (Ctrl+F, F3), wraps their lines, zooms them, and
+// shows what the last conversion changed (ChangesPresenter); the replacement counts of the
+// last conversion are told in a label. The list follows the dictionary folders while the
+// window is open, keeping the selected entry. The title names the file last opened or saved
+// and marks unkept text with "*". The window's place and size, the view options and the
+// selected dictionary are kept in the settings (PadSettings) when the window closes and
+// come back at the next start.
 //
 // Conversions run on a worker thread (BackgroundConversion): one that takes longer than the
 // progress delay shows a window-modal progress dialog whose "中止" discards it and changes
@@ -75,6 +90,9 @@ class ConverterDialog : public QDialog {
   const ConverterActions& actions() const { return actions_; }
   const PairList& pairs() const { return pairs_; }
   bool IsConverting() const { return conversion_.IsRunning(); }
+  ChangesPresenter& changes() const { return *changes_; }
+  PaneFind& find() const { return *find_; }
+  PaneViewOptions& viewOptions() const { return *viewOptions_; }
 
   // How long a conversion runs before its progress shows (about half a second).
   void setProgressDelay(std::chrono::milliseconds delay) { conversion_.setProgressDelay(delay); }
@@ -129,6 +147,14 @@ class ConverterDialog : public QDialog {
   void ConnectCommands();
   void ApplyTemplateGeometry();
   void FillDictionaryList();
+  // Lists the folders' dictionaries again, keeping the selected entry when it is still there.
+  void RefreshDictionaryList();
+  // The view menu, the changes window and the folder watcher (converter_dialog_view.cpp).
+  void BuildViewFeatures();
+  void UpdateTitle();
+  void SetFileName(const QString& fileName);
+  void RestoreSettings();
+  void SaveSettings() const;
   int MenuHeight(int windowWidth) const;
   // The menu bar across the top, the status bar across the bottom, the client area that
   // holds the controls between them.
@@ -166,6 +192,7 @@ class ConverterDialog : public QDialog {
   platform::DictionarySearch dictionarySearch_;
   DesktopServices& desktop_;
   PairList pairs_;
+  std::vector<std::size_t> pairLineNumbers_;  // the dictionary line of each pair
   QMenuBar* menuBar_ = nullptr;
   QWidget* clientArea_ = nullptr;
   ConverterStatusBar* statusBar_ = nullptr;
@@ -175,6 +202,11 @@ class ConverterDialog : public QDialog {
   ConverterActions actions_;
   BackgroundConversion conversion_{*this};
   TextForm textForm_ = TextForm::ForNewText();
+  PaneViewOptions* viewOptions_ = nullptr;
+  PaneFind* find_ = nullptr;
+  ChangesPresenter* changes_ = nullptr;
+  DictionaryFolderWatcher* folderWatcher_ = nullptr;
+  QString fileName_;  // the file last opened or saved, for the title
   // Whether each pane changed since its text was opened, saved or copied.
   bool sourceUnkept_ = false;
   bool resultUnkept_ = false;

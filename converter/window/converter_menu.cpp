@@ -54,6 +54,34 @@ ConverterActions BuildConverterMenu(QMenuBar& menuBar, QWidget& window) {
   actions.convertAgain =
       AddItem(*convert, window, "ID_CONVERT_RECONVERT", QStringLiteral("変換済みを再変換(&R)"));
 
+  // The view menu: finding, wrapping, zoom and the changes window.
+  QMenu* view = menuBar.addMenu(QStringLiteral("表示(&V)"));
+  actions.find = AddItem(*view, window, "ID_VIEW_FIND", QStringLiteral("検索(&F)..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_F));
+  actions.findNext = AddItem(*view, window, "ID_VIEW_FINDNEXT", QStringLiteral("次を検索(&N)"),
+                             QKeySequence(Qt::Key_F3));
+  actions.findPrevious =
+      AddItem(*view, window, "ID_VIEW_FINDPREVIOUS", QStringLiteral("前を検索(&P)"),
+              QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  view->addSeparator();
+  actions.wrapLines = AddItem(*view, window, "ID_VIEW_WRAP", QStringLiteral("右端で折り返す(&W)"));
+  actions.wrapLines->setCheckable(true);
+  actions.zoomIn = AddItem(*view, window, "ID_VIEW_ZOOMIN", QStringLiteral("拡大(&I)"),
+                           QKeySequence(Qt::CTRL | Qt::Key_Plus));
+  // Ctrl+= is Ctrl++ without Shift on most keyboards.
+  actions.zoomIn->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  actions.zoomOut = AddItem(*view, window, "ID_VIEW_ZOOMOUT", QStringLiteral("縮小(&O)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  actions.zoomReset =
+      AddItem(*view, window, "ID_VIEW_ZOOMRESET", QStringLiteral("元の大きさ(&R)"),
+              QKeySequence(Qt::CTRL | Qt::Key_0));
+  view->addSeparator();
+  actions.showChanges =
+      AddItem(*view, window, "ID_VIEW_CHANGES", QStringLiteral("変換による変更を表示(&D)"),
+              QKeySequence(Qt::CTRL | Qt::Key_D));
+  actions.showChanges->setCheckable(true);
+
   QMenu* help = menuBar.addMenu(QStringLiteral("ヘルプ(&H)"));
   actions.about = AddItem(*help, window, "ID_HELP_VERSION", QStringLiteral("バージョン情報(&V)"));
   help->addSeparator();

@@ -42,6 +42,10 @@ QString ReadableText(const QMessageBox& box) {
 ConverterDialogTest::ConverterDialogTest() {
   root_ = std::filesystem::path(temporary_.path().toStdString());
   std::filesystem::create_directory(root_ / "dic");
+  // Every test starts without remembered settings; a window opened again in the same test
+  // sees what the one before kept.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     temporary_.path() + QStringLiteral("/config"));
 }
 
 ConverterDialogTest::~ConverterDialogTest() = default;

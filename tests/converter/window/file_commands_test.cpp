@@ -229,13 +229,15 @@ TEST_F(FileCommandsTest, MenuTextsAndKeysAreExactlyTheConvertersOwn) {
        "アプリケーションの終了(&E)"},
       {"変換を実行&C)", "逆変換(&U)", "選択部分を変換(&S)", "-", "変換後の文をコピー(&C)", "-",
        "変換済みを再変換(&R)"},
+      {"検索(&F)...", "次を検索(&N)", "前を検索(&P)", "-", "右端で折り返す(&W)", "拡大(&I)",
+       "縮小(&O)", "元の大きさ(&R)", "-", "変換による変更を表示(&D)"},
       {"バージョン情報(&V)", "-", "制作者のHPへ(&P)"},
   };
-  const QStringList titles{"ファイル(&F)", "変換(&C)", "ヘルプ(&H)"};
+  const QStringList titles{"ファイル(&F)", "変換(&C)", "表示(&V)", "ヘルプ(&H)"};
   const QList<QAction*> popups = window().menuBar().actions();
-  ASSERT_EQ(popups.size(), 3);
+  ASSERT_EQ(popups.size(), 4);
   QStringList keys;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(popups[i]->text(), titles[i]);
     QStringList items;
     for (QAction* item : popups[i]->menu()->actions()) {
@@ -244,7 +246,8 @@ TEST_F(FileCommandsTest, MenuTextsAndKeysAreExactlyTheConvertersOwn) {
     }
     EXPECT_EQ(items, expected[i]);
   }
-  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "F5", "Ctrl+F5"}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "F5", "Ctrl+F5", "Ctrl+F", "F3",
+                               "Shift+F3", "Ctrl++", "Ctrl+-", "Ctrl+0", "Ctrl+D"}));
 }
 
 }  // namespace

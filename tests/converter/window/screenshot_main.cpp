@@ -2,13 +2,16 @@
 // screen around it: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks|--long-line] (under an
 // X server, e.g. Xvfb). With --lone-breaks the result pane holds a lone CR and a lone LF, to
 // show their marks; with --long-line it holds one line too long to be shown uncut, scrolled
-// to where its first piece ends.
+// to where its first piece ends; with --changes the picture is of the changes window beside
+// it, showing what the conversion replaced.
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QListWidget>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -17,6 +20,8 @@
 #include <string>
 
 #include "converter/window/app_icon.h"
+#include "converter/window/changes_presenter.h"
+#include "converter/window/changes_view.h"
 #include "converter/window/converter_dialog.h"
 #include "converter/window/desktop_services.h"
 #include "converter/window/text_pane.h"
@@ -43,13 +48,19 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const bool loneBreaks = argc == 4 && std::string(argv[3]) == "--lone-breaks";
   const bool longLine = argc == 4 && std::string(argv[3]) == "--long-line";
-  if (argc != 3 && !loneBreaks && !longLine) {
-    std::fprintf(stderr, "usage: pad_screenshot REPO_DIR OUTPUT.png [--lone-breaks|--long-line]\n");
+  const bool changes = argc == 4 && std::string(argv[3]) == "--changes";
+  if (argc != 3 && !loneBreaks && !longLine && !changes) {
+    std::fprintf(stderr,
+                 "usage: pad_screenshot REPO_DIR OUTPUT.png "
+                 "[--lone-breaks|--long-line|--changes]\n");
     return 2;
   }
   const std::filesystem::path repo = argv[1];
   const QString output = QString::fromLocal8Bit(argv[2]);
   QApplication::setWindowIcon(vornel::converter::VornelpadIcon());
+  // The pictures show the window as it first starts, whatever this user's settings hold.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
   ChosenFile desktop(QString::fromStdString((repo / "docs" / "sample.txt").string()));
   vornel::converter::ConverterDialog window(repo, desktop);
@@ -58,6 +69,15 @@ int main(int argc, char* argv[]) {
       window.dictionaryList().findItems(QStringLiteral("hiragana-katakana"), Qt::MatchExactly);
   if (!found.isEmpty()) window.dictionaryList().setCurrentItem(found.first());
   window.actions().openText->trigger();
+  QWidget* pictured = &window;
+  if (changes) {
+    window.actions().showChanges->setChecked(true);
+    vornel::converter::ChangesView* view = window.changes().view();
+    // Beside the window, over its right edge, as a user would put it.
+    window.move(10, 10);
+    view->setGeometry(window.frameGeometry().right() - 60, 90, 560, 380);
+    pictured = view;
+  }
   window.actions().convert->trigger();
   if (loneBreaks) {
     window.resultPane().setText(
@@ -82,7 +102,9 @@ int main(int argc, char* argv[]) {
 
   int status = 1;
   QTimer::singleShot(800, [&] {
-    const QRect frame = window.frameGeometry();
+    const QRect frame = pictured == &window
+                            ? window.frameGeometry()
+                            : window.frameGeometry().united(pictured->frameGeometry());
     const QString crop = QStringLiteral("%1x%2+%3+%4")
                              .arg(frame.width())
                              .arg(frame.height())
