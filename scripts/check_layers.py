@@ -25,6 +25,8 @@ LAYERS = {
     "converter/engine": ["common", "platform", "replacement"],
     "browser/engine": ["common", "platform", "replacement"],
     "cli": ["common", "platform", "replacement", "converter/engine", "browser/engine"],
+    "libvornel": ["common", "platform", "replacement", "converter/engine", "browser/engine",
+                  "cli"],
     "desktop": [],
     "converter/window": ["common", "platform", "replacement", "background", "converter/engine",
                          "desktop"],
@@ -39,7 +41,7 @@ LAYERS = {
 # Folders whose every source and library stays free of Qt. The windows' folders hold Qt code,
 # but their *_rules libraries do not.
 QT_FREE = ["common", "platform", "replacement", "background", "converter/engine",
-           "browser/engine", "cli", "fuzz"]
+           "browser/engine", "cli", "libvornel", "fuzz"]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
