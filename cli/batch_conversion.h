@@ -1,18 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <istream>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "batch/batch_conversion.h"
 #include "cli/command_line.h"
-#include "cli/held_output.h"
-#include "converter/engine/pair_list.h"
 #include "platform/code_page.h"
-#include "replacement/rule.h"
 
 namespace vornel::cli {
 
@@ -34,61 +29,33 @@ struct RunEncodings {
 };
 RunEncodings EncodingsFor(const CommandLineOptions& options);
 
-// The converted text (UTF-8) as bytes of the code page. Throws RunError naming the input and
-// the first character the code page cannot hold.
-std::string EncodeForOutput(std::string&& text, platform::CodePage codePage,
-                            const std::string& inputName);
+// The dictionary chain the options name, dictionary arguments resolved as vornel does
+// (see ResolveDictionaryArgument), read in the code page of encodings.
+batch::ChainOptions ChainOptionsFor(const CommandLineOptions& options,
+                                    const RunEncodings& encodings, bool countReplacements);
 
-// The rules one of the three orders applies (pointing into pairs).
-std::vector<replacement::Rule<char>> RulesInOrder(const converter::PairList& pairs,
-                                                  ConversionOrder order);
+// Loads the chain of the options. Throws platform::FileError or RunError (a browser dictionary
+// the browser would stop at), worded for vornel's messages.
+std::unique_ptr<batch::DictionaryChain> LoadChain(const CommandLineOptions& options,
+                                                  const RunEncodings& encodings,
+                                                  bool countReplacements);
 
-// The dictionaries of a run, loaded once and applied one after another to each text.
-class DictionaryChain {
- public:
-  // Loads every dictionary of the options (with the browser's reader for --browser-rules).
-  // Throws platform::FileError or RunError (a browser dictionary the browser would stop at)
-  // when one cannot be read. With countReplacements, Apply adds up each pair's replacements.
-  DictionaryChain(const CommandLineOptions& options, const platform::TextEncoding& encoding,
-                  bool countReplacements);
-  ~DictionaryChain();
-  DictionaryChain(const DictionaryChain&) = delete;
-  DictionaryChain& operator=(const DictionaryChain&) = delete;
+// The message vornel prints for a failed batch conversion, in the process's language.
+std::string MessageFor(const batch::ConversionError& error);
 
-  // Converts one decoded text through every dictionary in order. Two texts may be converted
-  // at once on two threads; mayUseSecondThread false keeps the work of one on its thread.
-  void Apply(std::string& text, bool mayUseSecondThread = true);
-
-  // True when no key of any dictionary holds a line feed: a text can then be converted in
-  // pieces cut after line feeds, with the same result as converted whole.
-  bool KeysHoldNoLineFeed() const { return keysHoldNoLineFeed_; }
-  // True when some dictionary is applied rule by rule over chunks of the text, which holds
-  // copies of the chunks it changes: such a text is better converted in smaller pieces.
-  bool RewritesChunks() const { return rewritesChunks_; }
-
-  // The statistics lines for --stats: for each pair that replaced anything,
-  // "FILE:LINE: KEY -> VALUE: COUNT", then the total (in the process's language).
-  std::string StatisticsText() const;
-
- private:
-  struct Link;
-  std::vector<Link> links_;
-  std::mutex countsMutex_;  // the counts of texts converted at once are added one at a time
-  platform::TextEncoding encoding_;
-  bool counting_;
-  bool keysHoldNoLineFeed_ = true;
-  bool rewritesChunks_ = false;
-};
+// The statistics lines for --stats: for each pair that replaced anything,
+// "FILE:LINE: KEY -> VALUE: COUNT", then the total (in the process's language).
+std::string StatisticsText(const batch::DictionaryChain& chain, const CommandLineOptions& options,
+                           const platform::TextEncoding& dictionaryEncoding);
 
 // Loads the dictionaries, then reads each input file (standard input when there are none, or
-// for "-"), converts each on its own and passes the encoded result to write, in order. When
-// no key holds a line feed, an input is read and converted in pieces that end after a line
-// feed, so that memory stays bounded on any input; the first 8 MiB of output are held back,
-// so that a run failing early writes nothing, and write gets the rest as it comes. Throws
-// platform::FileError when a dictionary or an input cannot be read, RunError when standard
-// input cannot be read or decoded or a converted character cannot be encoded. With --stats,
-// statistics receives the statistics text.
+// for "-"), converts each on its own (see batch::ConvertInPieces) and passes the encoded
+// result to write, in order; the first 8 MiB of output are held back, so that a run failing
+// early writes nothing, and write gets the rest as it comes. Throws platform::FileError when
+// a dictionary or an input cannot be read, RunError when standard input cannot be read or
+// decoded or a converted character cannot be encoded. With --stats, statistics receives the
+// statistics text.
 void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
-                   const HeldOutput::WriteFn& write, std::string* statistics = nullptr);
+                   const batch::HeldOutput::WriteFn& write, std::string* statistics = nullptr);
 
 }  // namespace vornel::cli

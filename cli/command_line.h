@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/conversion_order.h"
 #include "platform/code_page.h"
 
 namespace vornel::cli {
@@ -19,11 +20,7 @@ enum class Command {
 };
 
 // Which of the three conversion orders converts the text.
-enum class ConversionOrder {
-  Forward,    // keys to values, first pair first
-  Reverse,    // values to keys, last pair first
-  Selection,  // values to keys, first pair first
-};
+using ConversionOrder = batch::ConversionOrder;
 
 // One dictionary of a run and the order it converts in.
 struct DictionaryChoice {

@@ -1,40 +1,30 @@
 #include "cli/in_place_conversion.h"
 
+#include <memory>
+
 #include "cli/batch_conversion.h"
 #include "platform/file_error.h"
-#include "platform/text_file.h"
 
 namespace vornel::cli {
-namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 bool ConvertInPlace(const CommandLineOptions& options, const FileFailureFn& onFailure,
                     std::string* statistics) {
   const RunEncodings encodings = EncodingsFor(options);
-  DictionaryChain chain(options, encodings.dictionary, statistics != nullptr);
+  const std::unique_ptr<batch::DictionaryChain> chain =
+      LoadChain(options, encodings, statistics != nullptr);
   bool allConverted = true;
   for (const std::string& file : options.inputFiles) {
     try {
-      platform::TextFileForm form;
-      std::string text = platform::ReadTextFile(file, encodings.input, form);
-      chain.Apply(text);
-      const platform::CodePage codePage = encodings.output.value_or(form.codePage);
-      std::string bytes;
-      if (form.byteOrderMark && codePage == platform::CodePage::Utf8) bytes = kUtf8ByteOrderMark;
-      bytes += EncodeForOutput(std::move(text), codePage, file);
-      platform::WriteFileReplacing(file, bytes);
+      batch::ConvertFileInPlace(file, encodings.input, encodings.output, *chain);
     } catch (const platform::FileError& error) {
       allConverted = false;
       onFailure(error.file().string() + ": " + error.reason());
-    } catch (const RunError& error) {
+    } catch (const batch::ConversionError& error) {
       allConverted = false;
-      onFailure(error.what());
+      onFailure(MessageFor(error));
     }
   }
-  if (statistics != nullptr) *statistics = chain.StatisticsText();
+  if (statistics != nullptr) *statistics = StatisticsText(*chain, options, encodings.dictionary);
   return allConverted;
 }
 

@@ -9,12 +9,12 @@
 #include <system_error>
 #include <utility>
 
+#include "batch/piece_pipeline.h"
 #include "browser/engine/apply_pairs.h"
 #include "browser/engine/dictionary_reader.h"
 #include "browser/engine/pairs.h"
 #include "cli/dictionary_argument.h"
 #include "cli/messages.h"
-#include "cli/piece_pipeline.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
 #include "converter/engine/pair_list.h"
@@ -378,7 +378,7 @@ void ConvertStream(const Chain& chain, const ReadFn& read, std::size_t sizeHint,
   std::size_t charactersWritten = 0;
   constexpr std::size_t kCountBytes = sizeof(std::size_t);
   try {
-    cli::PiecePipeline pipeline(
+    batch::PiecePipeline pipeline(
         [&](std::string&& text, bool alone) {
           std::vector<std::uint64_t> local(total.size());
           chain.Apply(text, counts != nullptr ? local.data() : nullptr, alone);

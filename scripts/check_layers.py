@@ -24,9 +24,10 @@ LAYERS = {
     "background": ["common"],
     "converter/engine": ["common", "platform", "replacement"],
     "browser/engine": ["common", "platform", "replacement"],
-    "cli": ["common", "platform", "replacement", "converter/engine", "browser/engine"],
+    "batch": ["common", "platform", "replacement", "converter/engine", "browser/engine"],
+    "cli": ["common", "platform", "replacement", "converter/engine", "browser/engine", "batch"],
     "libvornel": ["common", "platform", "replacement", "converter/engine", "browser/engine",
-                  "cli"],
+                  "batch", "cli"],
     "desktop": [],
     "converter/window": ["common", "platform", "replacement", "background", "converter/engine",
                          "desktop"],
@@ -34,14 +35,15 @@ LAYERS = {
                        "desktop"],
     # The benchmarks measure everything, the windows included.
     "bench": ["common", "platform", "replacement", "background", "converter/engine",
-              "browser/engine", "desktop", "converter/window", "browser/window", "cli"],
-    "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "cli"],
+              "browser/engine", "desktop", "converter/window", "browser/window", "batch", "cli"],
+    "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "batch",
+             "cli"],
 }
 
 # Folders whose every source and library stays free of Qt. The windows' folders hold Qt code,
 # but their *_rules libraries do not.
 QT_FREE = ["common", "platform", "replacement", "background", "converter/engine",
-           "browser/engine", "cli", "libvornel", "fuzz"]
+           "browser/engine", "batch", "cli", "libvornel", "fuzz"]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)

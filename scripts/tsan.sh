@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Qt-free tests that start threads with ThreadSanitizer into build-tsan/ (or the
 # folder given as $1) and runs them: the engine's two-thread first scan, BackgroundJob,
-# Convert with its work on another thread, the command line's piece pipeline and the output
+# Convert with its work on another thread, the batch conversion's piece pipeline and the output
 # file's sync in the background. Any race report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace vornel::cli {
+namespace vornel::batch {
 
 // Converts the pieces of one input up to two at a time and hands their results on in the order
 // the pieces came. A piece that more pieces follow converts on one of two worker threads, so
@@ -88,4 +88,4 @@ class PiecePipeline {
   std::vector<std::thread> workers_;
 };
 
-}  // namespace vornel::cli
+}  // namespace vornel::batch

@@ -1,4 +1,4 @@
-#include "cli/piece_pipeline.h"
+#include "batch/piece_pipeline.h"
 
 #include <algorithm>
 #include <system_error>
@@ -6,7 +6,7 @@
 
 #include "common/usable_cores.h"
 
-namespace vornel::cli {
+namespace vornel::batch {
 
 namespace {
 
@@ -156,4 +156,4 @@ void PiecePipeline::Finish() {
   }
 }
 
-}  // namespace vornel::cli
+}  // namespace vornel::batch

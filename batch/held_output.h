@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vornel::cli {
+namespace vornel::batch {
 
 // Where a run's converted bytes go. The first bytes are held back until more than holdUpTo
 // bytes have come or the run ends, so that a run that fails early has written nothing; past
@@ -34,4 +34,4 @@ class HeldOutput {
   bool flowing_ = false;
 };
 
-}  // namespace vornel::cli
+}  // namespace vornel::batch

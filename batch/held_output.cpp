@@ -1,8 +1,8 @@
-#include "cli/held_output.h"
+#include "batch/held_output.h"
 
 #include <utility>
 
-namespace vornel::cli {
+namespace vornel::batch {
 namespace {
 
 constexpr std::size_t kSmallPiece = 64 << 10;
@@ -49,4 +49,4 @@ void HeldOutput::WriteGathered() {
   gathered_.clear();
 }
 
-}  // namespace vornel::cli
+}  // namespace vornel::batch

@@ -1,11 +1,11 @@
-#include "cli/held_output.h"
+#include "batch/held_output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace vornel::cli {
+namespace vornel::batch {
 namespace {
 
 // Whatever the sizes of the pieces, the bytes come out once each and in order; small pieces
@@ -33,4 +33,4 @@ TEST(HeldOutputTest, WritesEveryPieceInOrderGatheringSmallOnes) {
 }
 
 }  // namespace
-}  // namespace vornel::cli
+}  // namespace vornel::batch

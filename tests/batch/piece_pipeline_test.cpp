@@ -1,6 +1,6 @@
 // The pieces of an input convert up to two at a time (two more read meanwhile), yet their results
 // come out in the order the pieces came, and a failure comes out in that order too.
-#include "cli/piece_pipeline.h"
+#include "batch/piece_pipeline.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 
 #include "common/usable_cores.h"
 
-namespace vornel::cli {
+namespace vornel::batch {
 namespace {
 
 using ::testing::ElementsAre;
@@ -223,4 +223,4 @@ TEST(PiecePipelineTest, FinishHandsOnWhatCameBeforeAndDestructionWaits) {
 }
 
 }  // namespace
-}  // namespace vornel::cli
+}  // namespace vornel::batch
