@@ -199,15 +199,17 @@ class Dictionary {
     return pairs;
   }
 
-  // The chain of this dictionary alone in an order, made once (under the interpreter's
-  // lock, so by one thread) and kept.
-  const Converter& In(const std::string& order) {
+  // The chain of this dictionary alone in an order, made once and kept. Making it lets
+  // other threads run, which may make it too: the first one kept wins, and each caller holds
+  // the one it uses.
+  std::shared_ptr<const Converter> In(const std::string& order) {
     const vornel_order value = OrderNamed(order);
     auto& slot = converters_[static_cast<std::size_t>(value)];
     if (!slot) {
-      slot = std::make_shared<Converter>(MakeConverter({handle_}, {value}));
+      auto made = std::make_shared<const Converter>(MakeConverter({handle_}, {value}));
+      if (!slot) slot = std::move(made);
     }
-    return *slot;
+    return slot;
   }
 
  private:
@@ -216,7 +218,7 @@ class Dictionary {
 
   std::shared_ptr<vornel_dictionary> handle_;
   std::string rules_;
-  std::shared_ptr<Converter> converters_[3];
+  std::shared_ptr<const Converter> converters_[3];
 };
 
 class Chain {
@@ -235,12 +237,12 @@ class Chain {
         orders.push_back(OrderNamed(std::get<1>(pair)));
       }
     }
-    converter_ = MakeConverter(dictionaries, orders);
+    converter_ = std::make_shared<const Converter>(MakeConverter(dictionaries, orders));
   }
-  const Converter& converter() const { return converter_; }
+  const std::shared_ptr<const Converter>& converter() const { return converter_; }
 
  private:
-  Converter converter_;
+  std::shared_ptr<const Converter> converter_;
 };
 
 void ConvertFile(const py::object& source, const py::object& destination,
@@ -251,14 +253,14 @@ void ConvertFile(const py::object& source, const py::object& destination,
   const std::string from = py::str(fspath(source));
   const std::string to = py::str(fspath(destination));
   std::optional<Dictionary> opened;
-  const Converter* converter = nullptr;
+  std::shared_ptr<const Converter> converter;
   if (py::isinstance<Chain>(dictionary)) {
-    converter = &dictionary.cast<const Chain&>().converter();
+    converter = dictionary.cast<const Chain&>().converter();
   } else if (py::isinstance<Dictionary>(dictionary)) {
-    converter = &dictionary.cast<Dictionary&>().In(order);
+    converter = dictionary.cast<Dictionary&>().In(order);
   } else {
     opened.emplace(dictionary, "converter", std::nullopt);
-    converter = &opened->In(order);
+    converter = opened->In(order);
   }
   const std::optional<std::string>& written = outputEncoding ? outputEncoding : encoding;
   const vornel_options options{encoding ? encoding->c_str() : nullptr,
@@ -308,7 +310,7 @@ PYBIND11_MODULE(_vornel, module) {
       .def(
           "convert",
           [](Dictionary& self, const py::str& text, const std::string& order) {
-            return ConvertText(self.In(order), text);
+            return ConvertText(*self.In(order), text);
           },
           py::arg("text"), py::arg("order") = "forward",
           "Converts a text. order: 'forward' (keys to values, first pair first), 'reverse' "
@@ -318,7 +320,7 @@ PYBIND11_MODULE(_vornel, module) {
           "convert_bytes",
           [](Dictionary& self, const py::bytes& data, const std::optional<std::string>& encoding,
              const std::optional<std::string>& outputEncoding, const std::string& order) {
-            return ConvertBytes(self.In(order), data, encoding, outputEncoding);
+            return ConvertBytes(*self.In(order), data, encoding, outputEncoding);
           },
           py::arg("data"), py::arg("encoding") = py::none(), py::kw_only(),
           py::arg("output_encoding") = py::none(), py::arg("order") = "forward",
@@ -328,7 +330,7 @@ PYBIND11_MODULE(_vornel, module) {
       .def(
           "stats",
           [](Dictionary& self, const py::str& text, const std::string& order) {
-            return Stats(self.In(order), text);
+            return Stats(*self.In(order), text);
           },
           py::arg("text"), py::arg("order") = "forward",
           "How often each pair replaced something in converting text: (file, line, key, "
@@ -342,20 +344,20 @@ PYBIND11_MODULE(_vornel, module) {
       .def(
           "convert",
           [](const Chain& self, const py::str& text) {
-            return ConvertText(self.converter(), text);
+            return ConvertText(*self.converter(), text);
           },
           py::arg("text"), "Converts a text through every dictionary.")
       .def(
           "convert_bytes",
           [](const Chain& self, const py::bytes& data, const std::optional<std::string>& encoding,
              const std::optional<std::string>& outputEncoding) {
-            return ConvertBytes(self.converter(), data, encoding, outputEncoding);
+            return ConvertBytes(*self.converter(), data, encoding, outputEncoding);
           },
           py::arg("data"), py::arg("encoding") = py::none(), py::kw_only(),
           py::arg("output_encoding") = py::none(), "As Dictionary.convert_bytes.")
       .def(
           "stats",
-          [](const Chain& self, const py::str& text) { return Stats(self.converter(), text); },
+          [](const Chain& self, const py::str& text) { return Stats(*self.converter(), text); },
           py::arg("text"), "As Dictionary.stats, dictionary after dictionary.");
 
   module.def("convert_file", &ConvertFile, py::arg("source"), py::arg("destination"),

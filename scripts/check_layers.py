@@ -35,7 +35,8 @@ LAYERS = {
                        "desktop"],
     # The benchmarks measure everything, the windows included.
     "bench": ["common", "platform", "replacement", "background", "converter/engine",
-              "browser/engine", "desktop", "converter/window", "browser/window", "batch", "cli"],
+              "browser/engine", "desktop", "converter/window", "browser/window", "batch", "cli",
+              "libvornel"],
     "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "batch",
              "cli"],
 }
