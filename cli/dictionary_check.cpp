@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,7 @@ using Kind = DictionaryFileLine::Kind;
 
 struct Problem {
   std::size_t line = 0;
+  std::size_t column = 0;  // 0: the line as a whole
   bool error = false;
   std::string message;
 };
@@ -41,15 +43,21 @@ class LineChecker {
       }
     }
     CheckPairs();
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    std::stable_sort(problems_.begin(), problems_.end(), [](const Problem& a, const Problem& b) {
+      return std::tie(a.line, a.column) < std::tie(b.line, b.column);
+    });
     return std::move(problems_);
   }
 
  private:
   void Add(std::size_t line, bool error, MessageId id,
            std::initializer_list<std::string_view> args = {}) {
-    problems_.push_back({line, error, Text(id, args)});
+    AddAt(line, 0, error, id, args);
+  }
+
+  void AddAt(std::size_t line, std::size_t column, bool error, MessageId id,
+             std::initializer_list<std::string_view> args = {}) {
+    problems_.push_back({line, column, error, Text(id, args)});
   }
 
   void CheckUndecodable(const DictionaryFileLine& line) {
@@ -71,33 +79,60 @@ class LineChecker {
       case Kind::Comment:
         break;
     }
-    if (line.text.find('\r') == std::string::npos) return;
+    if (line.text.find('\r') == std::string::npos) {
+      if (line.kind == Kind::Pair) CheckSplit(line.number, line.text);
+      return;
+    }
     Add(line.number, false, MessageId::CheckLoneCarriageReturn);
     // The browser ends the line at that CR: what follows is a line of its own there.
     const std::u16string text = platform::Utf8ToUtf16(line.text);
     const auto pieces = browser::SplitDictionaryLines(text);
     for (std::size_t k = 1; k < pieces.size(); ++k) {
+      const std::size_t column = CharactersBefore(text, pieces[k]) + 1;
       if (CompareComments(line.kind == Kind::Comment, browser::ParseDictionaryLine(pieces[k]).kind,
-                          line.number)) {
+                          line.number, column)) {
         break;
       }
     }
   }
 
+  // The characters of text before the piece, which lies inside it.
+  static std::size_t CharactersBefore(std::u16string_view text, std::u16string_view piece) {
+    const std::u16string_view before =
+        text.substr(0, static_cast<std::size_t>(piece.data() - text.data()));
+    return static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char16_t unit) {
+      return unit < 0xDC00 || unit > 0xDFFF;
+    }));
+  }
+
   // Warns when one program reads a comment where the other reads a pair; true if it did.
   bool CompareComments(bool converterComment, browser::DictionaryLine::Kind browserKind,
-                       std::size_t lineNumber) {
+                       std::size_t lineNumber, std::size_t column) {
     const bool browserComment = browserKind == browser::DictionaryLine::Kind::Comment;
     const bool browserPair = browserKind == browser::DictionaryLine::Kind::Pair;
     if (converterComment && browserPair) {
-      Add(lineNumber, false, MessageId::CheckCommentOnlyForConverter);
+      AddAt(lineNumber, column, false, MessageId::CheckCommentOnlyForConverter);
       return true;
     }
     if (!converterComment && browserComment) {
-      Add(lineNumber, false, MessageId::CheckCommentOnlyForBrowser);
+      AddAt(lineNumber, column, false, MessageId::CheckCommentOnlyForBrowser);
       return true;
     }
     return false;
+  }
+
+  // Warns when both programs read a whole line as a pair but cut it in different places,
+  // such as "a b<TAB>c": the converter's key is "a b", the browser's "a".
+  void CheckSplit(std::size_t lineNumber, std::string_view text) {
+    const converter::DictionaryLine asConverter = converter::ParseDictionaryLine(text);
+    const browser::DictionaryLine asBrowser =
+        browser::ParseDictionaryLine(platform::Utf8ToUtf16(text));
+    if (!asConverter.isPair || asBrowser.kind != browser::DictionaryLine::Kind::Pair) return;
+    // The browser's key is the line up to its separator, as it stands in the file.
+    const std::string browserKey = platform::Utf16ToUtf8(asBrowser.key);
+    if (browserKey.size() == asConverter.separator) return;
+    Add(lineNumber, false, MessageId::CheckSplitDifferently,
+        {VisibleText(asConverter.key), VisibleText(browserKey)});
   }
 
   void CheckEscapeBeforeSeparator(const DictionaryFileLine& line) {
@@ -120,7 +155,8 @@ class LineChecker {
         CheckUndecodable(line);
         return;
       case Kind::NoSeparator:
-        Add(line.number, true,
+        AddAt(
+            line.number, line.column, true,
             line.text.empty() ? MessageId::CheckEmptyLineStops : MessageId::CheckNoSeparatorStops);
         break;
       case Kind::Pair:
@@ -128,9 +164,11 @@ class LineChecker {
         break;
     }
     if (line.text.find('\n') != std::string::npos) {
-      Add(line.number, false, MessageId::CheckLineFeedInLine);
+      AddAt(line.number, line.column, false, MessageId::CheckLineFeedInLine);
     }
-    if (line.endsInLoneCarriageReturn) Add(line.number, false, MessageId::CheckLoneCarriageReturn);
+    if (line.endsInLoneCarriageReturn) {
+      AddAt(line.number, line.column, false, MessageId::CheckLoneCarriageReturn);
+    }
     // After a lone CR the converter reads on: this line is part of the one its group began.
     std::size_t first = index;
     while (first > 0 && lines_[first - 1].endsInLoneCarriageReturn) --first;
@@ -139,7 +177,9 @@ class LineChecker {
           line.kind == Kind::Comment ? browser::DictionaryLine::Kind::Comment
           : line.kind == Kind::Pair  ? browser::DictionaryLine::Kind::Pair
                                      : browser::DictionaryLine::Kind::NoSeparator;
-      CompareComments(converter::IsCommentLine(lines_[first].text), kind, line.number);
+      CompareComments(converter::IsCommentLine(lines_[first].text), kind, line.number, line.column);
+    } else if (line.kind == Kind::Pair && !line.endsInLoneCarriageReturn) {
+      CheckSplit(line.number, line.text);
     }
   }
 
@@ -166,29 +206,29 @@ class LineChecker {
       const DictionaryFileLine& pair = *pairs[i];
       const std::string_view key = pair.key;
       if (key.empty()) {
-        Add(pair.number, false, MessageId::CheckEmptyKey);
+        AddAt(pair.number, pair.column, false, MessageId::CheckEmptyKey);
       } else if (auto earlier = firstWithKey.find(key); earlier != firstWithKey.end()) {
-        Add(pair.number, false, MessageId::CheckRepeatedKey,
-            {VisibleText(key), std::to_string(pairs[earlier->second]->number)});
+        AddAt(pair.number, pair.column, false, MessageId::CheckRepeatedKey,
+              {VisibleText(key), std::to_string(pairs[earlier->second]->number)});
       } else {
         if (auto shadow = FindEarlierKeyInside(key, earlierLengths, firstWithKey)) {
-          Add(pair.number, false, MessageId::CheckShadowedKey,
-              {VisibleText(pairs[*shadow]->key), std::to_string(pairs[*shadow]->number)});
+          AddAt(pair.number, pair.column, false, MessageId::CheckShadowedKey,
+                {VisibleText(pairs[*shadow]->key), std::to_string(pairs[*shadow]->number)});
         }
         firstWithKey.emplace(key, i);
         earlierLengths.insert(key.size());
       }
 
       if (auto later = FindLaterKeyInside(pair.value, i, keyLengths, pairsWithKey)) {
-        Add(pair.number, false, MessageId::CheckValueHoldsLaterKey,
-            {VisibleText(pairs[*later]->key), std::to_string(pairs[*later]->number)});
+        AddAt(pair.number, pair.column, false, MessageId::CheckValueHoldsLaterKey,
+              {VisibleText(pairs[*later]->key), std::to_string(pairs[*later]->number)});
       }
 
       if (pair.value.empty()) continue;
       const auto [earlierValue, isNew] = firstWithValue.emplace(pair.value, i);
       if (!isNew) {
-        Add(pair.number, false, MessageId::CheckRepeatedValue,
-            {VisibleText(pair.value), std::to_string(pairs[earlierValue->second]->number)});
+        AddAt(pair.number, pair.column, false, MessageId::CheckRepeatedValue,
+              {VisibleText(pair.value), std::to_string(pairs[earlierValue->second]->number)});
       }
     }
   }
@@ -252,7 +292,9 @@ DictionaryCheckReport CheckDictionaries(const CommandLineOptions& options) {
       continue;
     }
     for (const Problem& problem : LineChecker(lines, rules).Run()) {
-      report.text += file + ":" + std::to_string(problem.line) + ": " +
+      const std::string column =
+          problem.column == 0 ? std::string() : ":" + std::to_string(problem.column);
+      report.text += file + ":" + std::to_string(problem.line) + column + ": " +
                      (problem.error ? errorWord : warningWord) + ": " + problem.message + "\n";
       report.foundError = report.foundError || problem.error;
     }

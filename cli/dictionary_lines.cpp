@@ -47,6 +47,35 @@ DictionaryFileLines ReadAsConverter(const std::filesystem::path& path,
   return result;
 }
 
+// Where a browser line begins in the lines an editor shows, which end at LF only: walked
+// forward line by line, so that the whole file is looked at once.
+class EditorPosition {
+ public:
+  explicit EditorPosition(std::u16string_view text) : text_(text) {}
+
+  // Moves to the offset (not before the last one) and sets the line and column there.
+  void MoveTo(std::size_t offset, DictionaryFileLine& line) {
+    for (; at_ < offset; ++at_) {
+      if (text_[at_] == u'\n') {
+        ++line_;
+        columnUnits_ = 0;
+      } else if (!IsLowSurrogate(text_[at_])) {
+        ++columnUnits_;
+      }
+    }
+    line.number = line_;
+    line.column = columnUnits_ == 0 ? 0 : columnUnits_ + 1;
+  }
+
+ private:
+  static bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+  std::u16string_view text_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+  std::size_t columnUnits_ = 0;  // characters since the last LF
+};
+
 // The number of the line that holds the end of the decoded text: lines before it plus one.
 std::size_t LineAtEndOf(std::u16string_view decoded) {
   const std::size_t complete = browser::SplitDictionaryLines(decoded).size();
@@ -74,12 +103,14 @@ DictionaryFileLines ReadAsBrowser(const std::filesystem::path& path,
   const std::vector<std::u16string_view> lines = browser::SplitDictionaryLines(text);
   // Lines cut by the bad byte are left to the error line.
   const std::size_t complete = failure ? LineAtEndOf(text) - 1 : lines.size();
+  EditorPosition position(text);
   for (std::size_t i = 0; i < complete && i < lines.size(); ++i) {
     const std::u16string_view view = lines[i];
     DictionaryFileLine line;
-    line.number = i + 1;
+    const auto start = static_cast<std::size_t>(view.data() - text.data());
+    position.MoveTo(start, line);
     line.text = platform::Utf16ToUtf8(view);
-    const std::size_t end = static_cast<std::size_t>(view.data() - text.data()) + view.size();
+    const std::size_t end = start + view.size();
     line.endsInLoneCarriageReturn = end < text.size() && text[end] == u'\r' &&
                                     (end + 1 >= text.size() || text[end + 1] != u'\n');
     browser::DictionaryLine parsed = browser::ParseDictionaryLine(view);
@@ -100,7 +131,8 @@ DictionaryFileLines ReadAsBrowser(const std::filesystem::path& path,
   }
   if (failure) {
     DictionaryFileLine line;
-    line.number = LineAtEndOf(text);
+    position.MoveTo(text.size(), line);
+    line.column = 0;  // the error names the byte's offset in the file
     line.kind = Kind::Undecodable;
     line.badByteOffset = failure->byteOffset();
     line.codePage = failure->codePage();

@@ -23,7 +23,12 @@ struct DictionaryFileLine {
     NoSeparator,  // the converter skips it; the browser stops there
     Undecodable,  // bytes the code page cannot read
   };
-  std::size_t number = 0;  // counted from 1
+  // The line an editor shows it on (lines end at LF, as the converter reads them), counted
+  // from 1. The browser also ends a line at a lone CR: a browser line that begins after one
+  // has the column, counted in characters from 1, at which it begins in the editor's line;
+  // column is 0 for a line that begins the editor's line.
+  std::size_t number = 0;
+  std::size_t column = 0;
   Kind kind = Kind::NoSeparator;
   std::string text;  // the line as read (UTF-8); empty when undecodable
   std::string key;   // for a pair (UTF-8)
@@ -48,7 +53,8 @@ using DictionaryFileLines = std::vector<DictionaryFileLine>;
 // The pairs come in the order the program stores them. Throws platform::FileError when the
 // file cannot be opened or read.
 // Example: "a\tb\n#c\n" under the converter's rules gives a pair on line 1 and a comment on
-// line 2.
+// line 2; "a b\r#c\n" under the browser's gives a pair on line 1 and a comment on line 1,
+// column 5.
 DictionaryFileLines ReadDictionaryFileLines(const std::filesystem::path& path,
                                             DictionaryRules rules,
                                             const platform::TextEncoding& encoding);

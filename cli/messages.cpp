@@ -101,6 +101,11 @@ constexpr Entry kMessages[] = {
     {MessageId::CheckCommentOnlyForBrowser,
      "ブラウザーはこの行をコメントとして読みますが、変換器はペアとして読みます。",
      "the browser reads this line as a comment, the converter as a pair"},
+    {MessageId::CheckSplitDifferently,
+     "変換器とブラウザーではこの行の区切る位置が違います。変換器のキーは「{0}」、ブラウザーのキーは"
+     "「{1}」です (変換器はタブを、ブラウザーは空白を先に探します)。",
+     "the two programs split this line differently: the converter's key is \"{0}\", the "
+     "browser's \"{1}\" (the converter looks for a TAB first, the browser for a SPACE)"},
 
     {MessageId::StatsPair, "{0}:{1}: 「{2}」→「{3}」 {4} 回", "{0}:{1}: \"{2}\" -> \"{3}\": {4}"},
     {MessageId::StatsTotal, "合計 {0} 回置きかえました。", "total: {0} replacements"},

@@ -69,6 +69,7 @@ enum class MessageId {
   CheckRepeatedValue,
   CheckCommentOnlyForConverter,
   CheckCommentOnlyForBrowser,
+  CheckSplitDifferently,
   // Statistics
   StatsPair,
   StatsTotal,

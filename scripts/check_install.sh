@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a user gets from `cmake --install`: installs the build into a temporary prefix, then
-# validates the desktop entries, the metainfo, the man page and the icons, and runs the
+# validates the desktop entries, the metainfo, the man pages and the icons, and runs the
 # installed programs from an empty folder with an empty home, finding the sample
 # dictionaries only where they were installed.
 #   scripts/check_install.sh BUILD_DIR LIST_PROBE_LIBRARY
@@ -49,11 +49,23 @@ for metainfo in "$share"/metainfo/*.metainfo.xml; do
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [ -f "$share/applications/$launchable" ] || fail "$metainfo: no desktop entry $launchable"
 done
-man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/vornel.1" 2>&1 >/dev/null)
-[ -z "$man_warnings" ] || fail "man --warnings: $man_warnings"
+for program in vornel vornelpad vornelnav; do
+  page=$share/man/man1/$program.1.gz
+  [ -f "$page" ] || {
+    fail "no compressed manual page $program.1.gz"
+    continue
+  }
+  man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$man_warnings" ] || fail "man --warnings $program.1: $man_warnings"
+done
 [ -f "$share/bash-completion/completions/vornel" ] || fail "no bash completion"
-[ -f "$share/doc/vornel/vornelpad-guide.html" ] || fail "no user guide"
-[ -f "$share/doc/vornel/LICENSE" ] || fail "no licence"
+# What a program opens at run time is data; documentation folders may be left out.
+[ -f "$share/vornel/vornelpad-guide.html" ] || fail "no user guide in share/vornel"
+for package in vornel-data vornel vornelpad vornelnav; do
+  for file in copyright changelog.gz; do
+    [ -f "$share/doc/$package/$file" ] || fail "no $file in share/doc/$package"
+  done
+done
 
 # The installed programs, from an empty folder with an empty home.
 start=$work/start

@@ -12,7 +12,7 @@ packages=(
   pybind11-dev python3-dev python3-pytest python3-distributed
   clang libclang-rt-14-dev
   qt6-translations-l10n
-  desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev file
+  desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev file lintian
 )
 
 missing=()

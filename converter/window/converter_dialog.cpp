@@ -415,7 +415,7 @@ void ConverterDialog::ShowAbout() {
 }
 
 QUrl ConverterDialog::HomePageUrl() {
-  // Beside the program in a build tree; in the documentation folder where it is installed.
+  // Beside the program in a build tree; in share/vornel where it is installed.
   const QDir programFolder(QCoreApplication::applicationDirPath());
   const QString guide = QString::fromLatin1(kGuideFileName);
   const QString installed =

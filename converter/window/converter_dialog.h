@@ -75,7 +75,7 @@ class ConverterDialog : public QDialog {
   static void WrapWorkForTesting(std::function<background::Work(background::Work)> wrap);
 
   // The address of the user guide: the one beside the program (a build tree), else the
-  // installed one in the documentation folder (../share/doc/vornel from bin/).
+  // installed one in the data folder (../share/vornel from bin/).
   static QUrl HomePageUrl();
 
   // The commands.

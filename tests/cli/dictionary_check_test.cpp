@@ -56,6 +56,9 @@ TEST_F(DictionaryCheckTest, NamesEveryProblemUnderTheConvertersRules) {
             "earlier values put back\n"
             "mine.dic:9: warning: key \"key\" of line 7 is part of this key and is replaced "
             "before it\n"
+            "mine.dic:10: warning: the two programs split this line differently: the converter's "
+            "key is \"hen\", the browser's \"hen\\tthe\" (the converter looks for a TAB first, "
+            "the browser for a SPACE)\n"
             "mine.dic:10: warning: the value holds key \"wren\" of line 11 and is converted again "
             "(fine if that is meant)\n"
             "mine.dic:12: warning: value \"v1\" is also on line 7: a reverse conversion cannot "
@@ -63,7 +66,7 @@ TEST_F(DictionaryCheckTest, NamesEveryProblemUnderTheConvertersRules) {
             "mine.dic:13: error: byte 150 is not a utf-8 character\n"
             "mine.dic:14: warning: a lone CR inside the line: a character for the converter, a "
             "line break for the browser\n"
-            "mine.dic:14: warning: the browser reads this line as a comment, the converter as a "
+            "mine.dic:14:5: warning: the browser reads this line as a comment, the converter as a "
             "pair\n");
 }
 
@@ -75,10 +78,10 @@ TEST_F(DictionaryCheckTest, NamesEveryProblemUnderTheBrowsersRules) {
                 "nosep\r\n"                // 4
                 " x1\r\n"                  // 5
                 "a\\sb x\r\n"              // 6: no escapes here, so nothing to say
-                "k q\r"                    // 7: a lone CR ends the line here
-                "#not a comment\r\n"       // 8: for the converter, part of line 7
-                "#c d\r"                   // 9
-                "m s\r\n");                // 10: for the converter, part of comment 9
+                "k q\r"                    // 7: a lone CR ends the browser's line here
+                "#not a comment\r\n"       // 7, column 5: for the converter, part of line 7
+                "#c d\r"                   // 8
+                "m s\r\n");                // 8, column 6: for the converter, part of comment 8
   const VornelOutcome outcome = Check({"--browser-rules", "web"});
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.standardOutput,
@@ -88,12 +91,95 @@ TEST_F(DictionaryCheckTest, NamesEveryProblemUnderTheBrowsersRules) {
             "dic/web.dic:5: warning: empty key: the pair converts nothing\n"
             "dic/web.dic:7: warning: a lone CR inside the line: a character for the converter, a "
             "line break for the browser\n"
-            "dic/web.dic:8: warning: the browser reads this line as a comment, the converter as "
+            "dic/web.dic:7:5: warning: the browser reads this line as a comment, the converter as "
             "a pair\n"
-            "dic/web.dic:9: warning: a lone CR inside the line: a character for the converter, a "
+            "dic/web.dic:8: warning: a lone CR inside the line: a character for the converter, a "
             "line break for the browser\n"
-            "dic/web.dic:10: warning: the converter reads this line as a comment, the browser as "
+            "dic/web.dic:8:6: warning: the converter reads this line as a comment, the browser as "
             "a pair\n");
+}
+
+// What --check says of a line under each reader, and what converting a text with that
+// dictionary does: the warning is true exactly when the two readers convert differently.
+TEST_F(DictionaryCheckTest, CommentsAndSplitsAgreeWithTheConversionUnderBothReaders) {
+  const std::string kSplitWarning = "warning: the two programs split this line differently: ";
+  struct Case {
+    std::string line;
+    std::string input;
+    std::string converterOutput;  // of `vornel`
+    std::string browserOutput;    // of `vornel --browser-rules`
+    std::string warning;          // the same under both readers; empty for none
+  };
+  const std::vector<Case> cases = {
+      // Comment lines are comments for both readers.
+      {"# a b", "# a b", "# a b", "# a b", ""},
+      {"; a b", "; a b", "; a b", "; a b", ""},
+      {"' a b", "' a b", "' a b", "' a b", ""},
+      {"#a\tb", "#a", "#a", "#a", ""},
+      // The converter looks for a TAB first, the browser for a SPACE (or U+3000) first.
+      {"a b\tc", "a b", "c", "b\tc b",
+       kSplitWarning + "the converter's key is \"a b\", the browser's \"a\""},
+      {"a\tb c", "a\tb", "b c\tb", "c",
+       kSplitWarning + "the converter's key is \"a\", the browser's \"a\\tb\""},
+      {"a\u3000b\tc", "a\u3000b", "c", "b\tc\u3000b",
+       kSplitWarning + "the converter's key is \"a\u3000b\", the browser's \"a\""},
+      // Lines both split at the same place.
+      {"a b c", "a", "b c", "b c", ""},
+      {"a\tb\tc", "a", "b\tc", "b\tc", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    folder_.Write("d.dic", c.line + "\n");
+    const std::string expected =
+        c.warning.empty() ? ""
+                          : "d.dic:1: " + c.warning +
+                                " (the converter looks for a TAB first, the browser for a SPACE)\n";
+    for (const bool browser : {false, true}) {
+      std::vector<std::string> rules =
+          browser ? std::vector<std::string>{"--browser-rules"} : std::vector<std::string>{};
+      std::vector<std::string> check = rules;
+      check.push_back("d.dic");
+      const VornelOutcome checked = Check(check);
+      EXPECT_EQ(checked.exitStatus, 0);
+      EXPECT_EQ(checked.standardOutput, expected) << (browser ? "browser" : "converter");
+      const VornelOutcome converted = Run(check, c.input, "C.UTF-8");
+      EXPECT_EQ(converted.standardOutput, browser ? c.browserOutput : c.converterOutput);
+    }
+  }
+}
+
+// The browser also ends a line at a lone CR; --check still names the line an editor shows
+// (lines end at LF) and the column where the browser's line begins within it.
+TEST_F(DictionaryCheckTest, AfterALoneCarriageReturnTheEditorsLineAndColumnAreNamed) {
+  const std::string kLoneCr =
+      "warning: a lone CR inside the line: a character for the converter, a line break for the "
+      "browser";
+  struct Case {
+    std::string text;
+    std::string report;  // under --browser-rules
+  };
+  const std::vector<Case> cases = {
+      {"k q\r#x y\nm n\n", "d.dic:1: " + kLoneCr +
+                               "\nd.dic:1:5: warning: the browser reads this line as a comment, "
+                               "the converter as a pair\n"},
+      {"a b\rnosep\nc d\n\n",
+       "d.dic:1: " + kLoneCr +
+           "\nd.dic:1:5: error: no SPACE or TAB to separate key and value: the browser's "
+           "Convert stops here\nd.dic:3: error: empty line: the browser's Convert stops here\n"},
+      // Columns count characters: a kana is one, and so is a character beyond U+FFFF.
+      {"\u3042 x\r\r\n", "d.dic:1: " + kLoneCr +
+                             "\nd.dic:1:5: error: empty line: the browser's Convert stops here\n"},
+      {"\U0002000B x\r\r\n",
+       "d.dic:1: " + kLoneCr +
+           "\nd.dic:1:5: error: empty line: the browser's Convert stops here\n"},
+      // CR LF line breaks are counted as one, as editors do.
+      {"a b\r\nc d\r\n\r\n", "d.dic:3: error: empty line: the browser's Convert stops here\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    folder_.Write("d.dic", c.text);
+    EXPECT_EQ(Check({"--browser-rules", "d.dic"}).standardOutput, c.report);
+  }
 }
 
 TEST_F(DictionaryCheckTest, BytesTheCodePageCannotReadAreErrorsWithTheirOffset) {
