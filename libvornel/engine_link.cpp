@@ -15,6 +15,7 @@
 #include "browser/engine/pairs.h"
 #include "cli/dictionary_argument.h"
 #include "cli/messages.h"
+#include "common/memory_prefault.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
 #include "converter/engine/pair_list.h"
@@ -319,10 +320,17 @@ std::size_t CharacterCount(std::string_view utf8) {
 
 // Reads the next piece of a stream: at least kPieceBytes, cut after the last line feed when
 // cutting is allowed (a longer line is kept whole). rest holds what followed the last cut.
-// Returns an empty piece at the end.
-std::string ReadPiece(const ReadFn& read, bool cutAtLineFeeds, std::string& rest, bool& ended) {
-  std::string pending = std::move(rest);
-  rest.clear();
+// left: the bytes a regular file still holds, 0 when unknown; its piece's buffer is made at
+// once at its size, its pages touched ahead of the reads. Returns an empty piece at the end.
+std::string ReadPiece(const ReadFn& read, bool cutAtLineFeeds, std::string& rest, bool& ended,
+                      std::size_t left) {
+  std::string pending;
+  if (left != 0) {
+    pending.reserve(rest.size() + std::min(left, kPieceBytes) + 1);
+    PrefaultForWriting(pending.data(), pending.capacity());
+  }
+  pending.append(rest);
+  std::string().swap(rest);
   std::size_t cut = std::string::npos;
   for (std::size_t target = kPieceBytes; !ended;) {
     while (!ended && pending.size() < target) {
@@ -400,12 +408,15 @@ void ConvertStream(const Chain& chain, const ReadFn& read, std::size_t sizeHint,
         },
         sizeHint != 0);
     std::string rest;
+    std::size_t readBytes = 0;  // handed on as pieces, of the input's sizeHint
     bool ended = false;
     while (!ended) {
       pipeline.MakeRoom();
       std::string text;
       try {
-        std::string piece = ReadPiece(read, chain.KeysHoldNoLineFeed(), rest, ended);
+        const std::size_t left = sizeHint > readBytes ? sizeHint - readBytes : 0;
+        std::string piece = ReadPiece(read, chain.KeysHoldNoLineFeed(), rest, ended, left);
+        readBytes += piece.size();
         if (piece.empty()) break;
         try {
           text = decoder.Decode(std::move(piece));
