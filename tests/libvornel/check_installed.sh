@@ -21,6 +21,8 @@ export PYTHONPATH=$prefix/lib/python3/dist-packages
 export XDG_DATA_DIRS=$prefix/share XDG_DATA_HOME=$work/home
 export VORNEL_COMMAND=$prefix/bin/vornel
 export LC_ALL=C.UTF-8
+# Nothing written into the source tree (pytest and the workers import from it).
+export PYTHONDONTWRITEBYTECODE=1
 
 # The code block that follows the README's marker line.
 readme_block() {
