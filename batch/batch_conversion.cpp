@@ -9,7 +9,6 @@
 #include "platform/code_page_codec.h"
 #include "platform/file_byte_reader.h"
 #include "platform/file_error.h"
-#include "platform/huge_page_blocks.h"
 #include "platform/stream_decoder.h"
 #include "platform/text_codec.h"
 #include "platform/text_file.h"
@@ -83,14 +82,7 @@ void ConvertInPieces(const ReadFn& read, std::size_t sizeHint, const std::string
       const std::size_t wanted = first ? firstPieceBytes : pieceBytes;
       std::size_t room = first ? 0 : wanted;
       if (sizeHint != 0) room = std::min(wanted, sizeHint > readBytes ? sizeHint - readBytes : 0);
-      // A buffer of a megabyte or more is made whole huge pages where that adds less than
-      // half of one: in small pages every pass over the piece (reading, checking,
-      // converting) is several times slower.
-      std::size_t bytes = rest.size() + room + 1;
-      const std::size_t whole = platform::HugePageBlocks::WholeHugePagesFor(bytes);
-      if (bytes >= platform::HugePageBlocks::kMinimumBytes && whole - bytes < (1 << 20)) {
-        bytes = whole;
-      }
+      const std::size_t bytes = rest.size() + room + 1;
       std::string pending;
       pending.reserve(bytes - 1);
       if (sizeHint != 0) PrefaultForWriting(pending.data(), pending.capacity());

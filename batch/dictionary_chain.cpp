@@ -1,20 +1,16 @@
 #include "batch/dictionary_chain.h"
 
-#include <cstdint>
-#include <optional>
-#include <system_error>
 #include <utility>
 
 #include "batch/conversion_error.h"
 #include "browser/engine/apply_pairs.h"
 #include "browser/engine/dictionary_reader.h"
 #include "browser/engine/pairs.h"
-#include "common/long_lived_allocations.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
-#include "platform/huge_page_blocks.h"
 #include "platform/text_codec.h"
 #include "replacement/apply_rules.h"
+#include "replacement/conversion_plan.h"
 
 namespace vornel::batch {
 
@@ -36,16 +32,6 @@ bool RulesInUtf8(const std::vector<replacement::Rule<char16_t>>& rules,
 // Which pair rule n of an order applies: the reverse order takes the last pair first.
 std::size_t PairOfRule(std::size_t rule, std::size_t ruleCount, ConversionOrder order) {
   return order == ConversionOrder::Reverse ? ruleCount - 1 - rule : rule;
-}
-
-// True when a dictionary's pairs and tables, which live as long as the run, are worth a huge
-// page of their own (see LongLivedAllocations): they take about 16 bytes of memory per byte of
-// the file, and a huge page pays, as for a text's buffers, from half of it on.
-bool TablesFillHalfAHugePage(const std::filesystem::path& path) {
-  constexpr std::uintmax_t kBytesPerFileByte = 16;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return !error && size * kBytesPerFileByte >= platform::HugePageBlocks::kHugePageBytes / 2;
 }
 
 }  // namespace
@@ -81,16 +67,37 @@ struct DictionaryChain::Link {
   std::vector<std::string> browserUtf8;
 };
 
+// Consecutive dictionaries applied as one list of rules (their rules in order, each
+// dictionary's in its own order), or one dictionary on its own.
+struct DictionaryChain::Group {
+  std::size_t firstLink = 0;
+  std::size_t endLink = 0;
+  std::vector<replacement::Rule<char>> rules;  // of all its links, viewing their pairs
+  std::unique_ptr<replacement::PreparedRules<char>> prepared;  // null: the link's own
+  std::string plan;  // with explain, how the first text was converted
+};
+
+namespace {
+
+// True when a dictionary is applied through the key index alone: a chain of such
+// dictionaries costs what one dictionary with all their pairs costs when applied as one list
+// (the key index finds every key in one pass), while a dictionary that goes in one pass or as
+// a few searches is best left to its own plan.
+bool AppliedThroughIndexAlone(const replacement::PreparedRules<char>& prepared) {
+  return prepared.Composed() == nullptr && prepared.Runs().size() == 1 &&
+         prepared.Runs().front().index != nullptr;
+}
+
+}  // namespace
+
 DictionaryChain::DictionaryChain(const ChainOptions& options)
-    : engine_(options.engine), counting_(options.countReplacements) {
+    : engine_(options.engine), counting_(options.countReplacements), explaining_(options.explain) {
   links_.resize(options.dictionaries.size());
   for (std::size_t i = 0; i < links_.size(); ++i) {
     Link& link = links_[i];
     const DictionarySource& source = options.dictionaries[i];
     link.path =
         options.resolve ? options.resolve(source.argument) : std::filesystem::path(source.argument);
-    std::optional<LongLivedAllocations> longLived;
-    if (TablesFillHalfAHugePage(link.path)) longLived.emplace();
     link.order = source.order;
     link.browserRules = options.browserRules;
     if (link.browserRules) {
@@ -126,32 +133,93 @@ DictionaryChain::DictionaryChain(const ChainOptions& options)
       note(*link.browserPrepared);
     }
   }
+  // A chain of dictionaries that go through the key index is applied as one list: the result
+  // is the same, rule after rule, and the text is indexed and rewritten once.
+  for (std::size_t i = 0; i < links_.size(); ++i) {
+    const bool joins = links_[i].prepared && AppliedThroughIndexAlone(*links_[i].prepared);
+    if (joins && !groups_.empty() && groups_.back().endLink == i && i > 0 &&
+        links_[i - 1].prepared && AppliedThroughIndexAlone(*links_[i - 1].prepared)) {
+      groups_.back().endLink = i + 1;
+      continue;
+    }
+    Group group;
+    group.firstLink = i;
+    group.endLink = i + 1;
+    groups_.push_back(std::move(group));
+  }
+  for (Group& group : groups_) {
+    if (group.endLink - group.firstLink < 2) continue;
+    for (std::size_t i = group.firstLink; i < group.endLink; ++i) {
+      group.rules.insert(group.rules.end(), links_[i].rules.begin(), links_[i].rules.end());
+      links_[i].prepared.reset();
+    }
+    group.prepared = std::make_unique<replacement::PreparedRules<char>>(group.rules, engine_);
+    keysHoldNoLineFeed_ = keysHoldNoLineFeed_ && group.prepared->KeysHoldNoLineFeed();
+    rewritesChunks_ = rewritesChunks_ || group.prepared->RewritesChunks();
+  }
 }
 
 DictionaryChain::~DictionaryChain() = default;
 
 void DictionaryChain::Apply(std::string& text, bool mayUseSecondThread) {
-  for (Link& link : links_) {
+  for (Group& group : groups_) {
+    Link& first = links_[group.firstLink];
+    const replacement::PreparedRules<char>* prepared =
+        group.prepared ? group.prepared.get() : first.prepared.get();
     std::vector<std::size_t> ruleCounts;
     replacement::EngineOptions options = engine_;
     options.replacementCounts = counting_ ? &ruleCounts : nullptr;
     options.useSecondThread = options.useSecondThread && mayUseSecondThread;
-    if (link.browserPrepared) {
+    if (explaining_) {
+      const std::lock_guard lock(countsMutex_);
+      if (group.plan.empty()) {
+        if (prepared == nullptr) {
+          const std::u16string html = platform::Utf8ToUtf16(text);
+          group.plan = replacement::DescribePlan(
+              replacement::ChoosePlan<char16_t>(*first.browserPrepared, html, false, counting_,
+                                                options),
+              html.size());
+        } else {
+          group.plan = replacement::DescribePlan(
+              replacement::ChoosePlan<char>(*prepared, text, false, counting_, options),
+              text.size());
+        }
+      }
+    }
+    if (prepared == nullptr) {
       std::u16string html = platform::Utf8ToUtf16(text);
-      replacement::ApplyRules(html, *link.browserPrepared, nullptr, options);
+      replacement::ApplyRules(html, *first.browserPrepared, nullptr, options);
       text = platform::Utf16ToUtf8(html);
     } else {
-      replacement::ApplyRules(text, *link.prepared, nullptr, options);
+      replacement::ApplyRules(text, *prepared, nullptr, options);
     }
     if (!counting_) continue;
     const std::lock_guard lock(countsMutex_);
-    const std::size_t ruleCount = ruleCounts.size();
-    link.counts.resize(ruleCount, 0);
-    const ConversionOrder order = link.browserRules ? ConversionOrder::Forward : link.order;
-    for (std::size_t rule = 0; rule < ruleCount; ++rule) {
-      link.counts[PairOfRule(rule, ruleCount, order)] += ruleCounts[rule];
+    std::size_t offset = 0;
+    for (std::size_t l = group.firstLink; l < group.endLink; ++l) {
+      Link& link = links_[l];
+      const std::size_t ruleCount = prepared == nullptr ? ruleCounts.size() : link.rules.size();
+      link.counts.resize(ruleCount, 0);
+      const ConversionOrder order = link.browserRules ? ConversionOrder::Forward : link.order;
+      for (std::size_t rule = 0; rule < ruleCount; ++rule) {
+        link.counts[PairOfRule(rule, ruleCount, order)] += ruleCounts[offset + rule];
+      }
+      offset += ruleCount;
     }
   }
+}
+
+std::string DictionaryChain::PlanDescription() const {
+  std::string text;
+  for (const Group& group : groups_) {
+    if (group.plan.empty()) continue;
+    for (std::size_t l = group.firstLink; l < group.endLink; ++l) {
+      text += links_[l].path.string() + (l + 1 < group.endLink ? ",\n" : ":\n");
+    }
+    if (group.endLink - group.firstLink > 1) text += "  (as one list of rules)\n";
+    text += group.plan;
+  }
+  return text;
 }
 
 std::vector<PairCount> DictionaryChain::ReplacementCounts() const {

@@ -30,6 +30,8 @@ struct ChainOptions {
   platform::TextEncoding encoding;
   // Count each pair's replacements (see ReplacementCounts).
   bool countReplacements = false;
+  // Keep how the engine converted the first text of each dictionary (see PlanDescription).
+  bool explain = false;
   // Turns a DictionarySource::argument into the file to read, when it is met (so that a
   // failure to find one is reported after the dictionaries before it have loaded); may throw.
   // Unset: the argument is the path.
@@ -70,9 +72,10 @@ class DictionaryChain {
   DictionaryChain(const DictionaryChain&) = delete;
   DictionaryChain& operator=(const DictionaryChain&) = delete;
 
-  // Converts one UTF-8 text through every dictionary in order. Several texts may be
-  // converted at once on several threads; mayUseSecondThread false keeps the work of one on
-  // its thread.
+  // Converts one UTF-8 text through every dictionary in order. Consecutive dictionaries that
+  // go through the key index are applied as one list of rules (the same result). Several
+  // texts may be converted at once on several threads; mayUseSecondThread false keeps the
+  // work of one on its thread.
   void Apply(std::string& text, bool mayUseSecondThread = true);
 
   // True when no key of any dictionary holds a line feed: a text can then be converted in
@@ -86,12 +89,19 @@ class DictionaryChain {
   // in the order of their pairs. Empty without it.
   std::vector<PairCount> ReplacementCounts() const;
 
+  // With explain: for each dictionary, its file and how the engine converted the first text
+  // it was applied to (see replacement::DescribePlan), in English. Empty without it.
+  std::string PlanDescription() const;
+
  private:
   struct Link;
+  struct Group;
   std::vector<Link> links_;
+  std::vector<Group> groups_;
   std::mutex countsMutex_;  // the counts of texts converted at once are added one at a time
   replacement::EngineOptions engine_;
   bool counting_;
+  bool explaining_;
   bool keysHoldNoLineFeed_ = true;
   bool rewritesChunks_ = false;
 };

@@ -10,9 +10,6 @@ namespace vornel::batch {
 
 namespace {
 
-// Two pieces converting side by side keep both cores busy; a third would only add memory.
-// Held to one core (taskset, a cpuset), the process converts one piece at a time.
-constexpr std::size_t kPiecesConverting = 2;
 // Pieces held at once when reading ahead, beyond those converting and those read ahead: one
 // converted early (the later of two finishes first) waiting for the one before it.
 constexpr std::size_t kPiecesConvertedEarly = 1;
@@ -23,7 +20,7 @@ PiecePipeline::PiecePipeline(ConvertFn convert, DeliverFn deliver, bool readsAhe
     : convert_(std::move(convert)),
       deliver_(std::move(deliver)),
       readsAhead_(readsAhead),
-      piecesConverting_(std::min<std::size_t>(kPiecesConverting, UsableCores())) {}
+      piecesConverting_(UsableCores()) {}
 
 PiecePipeline::~PiecePipeline() {
   {

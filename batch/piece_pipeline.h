@@ -12,21 +12,20 @@
 
 namespace vornel::batch {
 
-// Converts the pieces of one input up to two at a time and hands their results on in the order
-// the pieces came. A piece that more pieces follow converts on one of two worker threads, so
-// that on two cores one piece converts while the caller reads and checks the next one and
-// writes the one before, and two pieces convert side by side; a piece alone (the only piece of
-// an input) converts on the caller's thread, free to use both cores itself. At most two pieces
-// convert at once. From an input whose reads never wait (a regular file) up to two more are
-// read ahead meanwhile, one per worker, for a worker that finishes to take at once instead of
-// waiting for the caller to write and read; at most five are then held (one converted early
-// waiting for the one before it). From a pipe the next piece is read only once a result is
-// handed on, so that output never waits for input that has not come. Memory stays within a few
-// pieces on any input. The workers live as long as the pipeline: a thread that ends hands its
-// stack and heap back to the system, which makes the other thread wait for its pages, so a
-// thread per piece would cost both cores much of their time. A failure is thrown in the order
-// of the pieces: a piece that failed to convert throws when its turn to be handed on comes,
-// before anything that came after it.
+// Converts the pieces of one input, one per core the process may use (UsableCores) at a time,
+// and hands their results on in the order the pieces came. A piece that more pieces follow
+// converts on a worker thread, so that one piece converts while the caller reads and checks the
+// next one and writes the one before, and the pieces convert side by side; a piece alone (the
+// only piece of an input) converts on the caller's thread, free to use every core itself. From
+// an input whose reads never wait (a regular file) one more piece per worker is read ahead
+// meanwhile, for a worker that finishes to take at once instead of waiting for the caller to
+// write and read; one converted early may wait for the one before it. From a pipe the next
+// piece is read only once a result is handed on, so that output never waits for input that has
+// not come. Memory stays within a few pieces per core on any input. The workers live as long as
+// the pipeline: a thread that ends hands its stack and heap back to the system, which makes the
+// other threads wait for its pages, so a thread per piece would cost the cores much of their
+// time. A failure is thrown in the order of the pieces: a piece that failed to convert throws
+// when its turn to be handed on comes, before anything that came after it.
 // Example:
 //   PiecePipeline pipeline(convert, deliver);
 //   pipeline.Add("a\n");      // converts on a worker thread
@@ -35,21 +34,22 @@ class PiecePipeline {
  public:
   // Converts a piece of text and returns the bytes to hand on. alone is true when no other
   // piece converts meanwhile, so that the conversion may use the second core itself. Called
-  // on any thread, for two pieces at once.
+  // on any thread, for several pieces at once.
   using ConvertFn = std::function<std::string(std::string&& text, bool alone)>;
   // Takes each piece's result, in order, on the caller's thread.
   using DeliverFn = std::function<void(std::string&& bytes)>;
 
   // readsAhead: the caller's reads never wait for more input to come (a regular file), so
-  // the next piece may be read while two convert.
+  // the next pieces may be read while others convert.
   PiecePipeline(ConvertFn convert, DeliverFn deliver, bool readsAhead = false);
   // Waits for the pieces still converting and hands on nothing more (the run failed).
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
   PiecePipeline& operator=(const PiecePipeline&) = delete;
 
-  // Hands on the results that are ready, and waits while two pieces convert (reading ahead:
-  // while two pieces read ahead have not begun to convert, or five are held): call it before
+  // Hands on the results that are ready, and waits while every worker converts a piece
+  // (reading ahead: while a piece per worker read ahead has not begun to convert, or two per
+  // worker and one more are held): call it before
   // reading the next piece, so that memory stays bounded.
   void MakeRoom();
   // Starts converting a piece that more pieces follow.
@@ -83,7 +83,7 @@ class PiecePipeline {
   std::condition_variable changed_;  // a piece was added or converted, or the workers stop
   bool stopping_ = false;
   const bool readsAhead_;
-  // Pieces converting at once: one per core the process may use, two at most.
+  // Pieces converting at once: one per core the process may use (held to one core, one).
   const std::size_t piecesConverting_;
   std::vector<std::thread> workers_;
 };

@@ -235,6 +235,20 @@ def main():
         Case("1 MB text, 50000 pairs, 1% present", data("text1.txt"), data("pairs50000.dic"),
              peer_runs=1),
     ]
+    # The 5000 pairs as a chain of ten dictionaries of 500 (-d ten times): the chain is the
+    # same list of rules, so the peers read the one dictionary.
+    with open(data("pairs5000.dic"), encoding="utf-8", newline="") as f:
+        pair_lines = f.read().splitlines(keepends=True)
+    chain_args = []
+    for part in range(10):
+        part_path = data(f"pairs5000-part{part}.dic")
+        with open(part_path, "w", encoding="utf-8", newline="") as f:
+            f.writelines(pair_lines[part * len(pair_lines) // 10:
+                                   (part + 1) * len(pair_lines) // 10])
+        chain_args += ([] if part == 0 else ["-d"]) + [part_path]
+    cases.append(Case("8 MB text, 5000 pairs as ten dictionaries (-d), 5% present",
+                      data("text8.txt"), "-d", chain_args, peer_dictionary=data("pairs5000.dic"),
+                      target=100))
 
     # The samples, forward and reverse, on text where their keys occur densely.
     for sample in ("hiragana-katakana", "zenkaku-hankaku", "kansuuji", "html-entities", "neko"):
@@ -505,19 +519,27 @@ def main():
         extra_targets[many_files] = (f"900 files / one file = {factor:.2f} <= 1.5 (runs in turn)",
                                      factor <= 1.5)
 
-    print()
-    print(f"Machine: {cpu_model()}, {os.cpu_count()} cores")
+    # The table goes to standard output and to bench-table.md in the build folder, where the
+    # engine document's reference table is refreshed from.
+    table_lines = []
+
+    def out(line=""):
+        print(line)
+        table_lines.append(line)
+
+    out()
+    out(f"Machine: {cpu_model()}, {os.cpu_count()} cores")
     if speeds:
         listed = ", ".join(f"core {n} {t:.2f} s" for n, t in enumerate(speeds))
-        print()
-        print(f"Core speeds (sha256sum of the 64 MB text, pinned): {listed}. Work spread over"
+        out()
+        out(f"Core speeds (sha256sum of the 64 MB text, pinned): {listed}. Work spread over"
               f" both cores can run at most {speeds[0] / speeds[1] + 1:.2f} times as fast as on"
               " core 0 alone (the cores' bound).")
-    print()
-    print("Processor time (user + system) and wall time (in brackets), medians of the runs.")
-    print()
-    print("| case | vornel | python | perl | faster peer / vornel | peak memory | target | holds |")
-    print("|---|---|---|---|---|---|---|---|")
+    out()
+    out("Processor time (user + system) and wall time (in brackets), medians of the runs.")
+    out()
+    out("| case | vornel | python | perl | faster peer / vornel | peak memory | target | holds |")
+    out("|---|---|---|---|---|---|---|---|")
     for case in cases:
         cells = [case.name,
                  f"{case.cpu['vornel'] * 1000:.0f} ms ({case.times['vornel'] * 1000:.0f} ms)"]
@@ -546,13 +568,13 @@ def main():
         if not case.identical:
             verdict += " (outputs differ)"
         cells.append(verdict)
-        print("| " + " | ".join(cells) + " |")
+        out("| " + " | ".join(cells) + " |")
     if stream is not None:
         limit_kb = 64 * 1000 + stream["dictionary"] / 1000
         stream_holds = stream["memory_kb"] <= limit_kb
         if not stream_holds:
             failures.append("1 GB through a pipe: peak memory above 64 MB plus the dictionary")
-        print(f"| {stream['bytes'] / MB / 1000:.1f} GB of dense kana through a pipe"
+        out(f"| {stream['bytes'] / MB / 1000:.1f} GB of dense kana through a pipe"
               f" | {stream['cpu']:.1f} s ({stream['wall']:.1f} s) | - | - | - |"
               f" {stream['memory_kb'] / 1000:.0f} MB | peak memory <= 64 MB + dictionary |"
               f" {'yes' if stream_holds else 'NO'} |")
@@ -560,11 +582,15 @@ def main():
     page_holds = page_ratio >= 50 and page_fields["identical"] == "yes"
     if not page_holds:
         failures.append("page conversion: ApplyPairs / ReplaceText per pair below 50x or differs")
-    print(f"| page body {int(page_fields['body_bytes']) / MB:.1f} MB, 5000 pairs, 5% present"
+    out(f"| page body {int(page_fields['body_bytes']) / MB:.1f} MB, 5000 pairs, 5% present"
           f" | {float(page_fields['fast_s']) * 1000:.0f} ms | one ReplaceText per pair:"
           f" {float(page_fields['plain_s']):.2f} s | - | - | - | ReplaceText loop / vornel"
           f" = {page_ratio:.0f}x >= 50 | {'yes' if page_holds else 'NO'} |")
-    print()
+    out()
+    table_path = os.path.join(args.build, "bench-table.md")
+    with open(table_path, "w", encoding="utf-8") as table:
+        table.write("\n".join(table_lines) + "\n")
+    print(f"table written to {table_path}")
     if not args.keep and args.work is None:
         shutil.rmtree(work, ignore_errors=True)
     else:

@@ -58,6 +58,7 @@ batch::ChainOptions ChainOptionsFor(const CommandLineOptions& options,
   chain.browserRules = options.browserRules;
   chain.encoding = encodings.dictionary;
   chain.countReplacements = countReplacements;
+  chain.explain = options.explain;
   chain.resolve = [](const std::string& argument) { return ResolveDictionaryArgument(argument); };
   return chain;
 }
@@ -111,11 +112,19 @@ std::string StatisticsText(const batch::DictionaryChain& chain, const CommandLin
   return text;
 }
 
+std::string ReportText(const batch::DictionaryChain& chain, const CommandLineOptions& options,
+                       const platform::TextEncoding& dictionaryEncoding) {
+  std::string text;
+  if (options.explain) text += chain.PlanDescription();
+  if (options.stats) text += StatisticsText(chain, options, dictionaryEncoding);
+  return text;
+}
+
 void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
                    const batch::HeldOutput::WriteFn& write, std::string* statistics) {
   const RunEncodings encodings = EncodingsFor(options);
   const std::unique_ptr<batch::DictionaryChain> chain =
-      LoadChain(options, encodings, statistics != nullptr);
+      LoadChain(options, encodings, options.stats);
   batch::StreamSettings settings;
   settings.input = encodings.input;
   settings.output = encodings.output.value_or(platform::SystemCodePage());
@@ -139,7 +148,7 @@ void ConvertInputs(const CommandLineOptions& options, std::istream& standardInpu
     throw RunError(MessageFor(error));
   }
   output.Finish();
-  if (statistics != nullptr) *statistics = StatisticsText(*chain, options, encodings.dictionary);
+  if (statistics != nullptr) *statistics = ReportText(*chain, options, encodings.dictionary);
 }
 
 }  // namespace vornel::cli

@@ -48,13 +48,17 @@ std::string MessageFor(const batch::ConversionError& error);
 std::string StatisticsText(const batch::DictionaryChain& chain, const CommandLineOptions& options,
                            const platform::TextEncoding& dictionaryEncoding);
 
+// What --explain and --stats print after a run: the plans, then the statistics.
+std::string ReportText(const batch::DictionaryChain& chain, const CommandLineOptions& options,
+                       const platform::TextEncoding& dictionaryEncoding);
+
 // Loads the dictionaries, then reads each input file (standard input when there are none, or
 // for "-"), converts each on its own (see batch::ConvertInPieces) and passes the encoded
 // result to write, in order; the first 8 MiB of output are held back, so that a run failing
 // early writes nothing, and write gets the rest as it comes. Throws platform::FileError when
 // a dictionary or an input cannot be read, RunError when standard input cannot be read or
-// decoded or a converted character cannot be encoded. With --stats, statistics receives the
-// statistics text.
+// decoded or a converted character cannot be encoded. With --stats or --explain, statistics
+// receives ReportText.
 void ConvertInputs(const CommandLineOptions& options, std::istream& standardInput,
                    const batch::HeldOutput::WriteFn& write, std::string* statistics = nullptr);
 

@@ -22,6 +22,7 @@ enum class OptionId {
   Dictionary,
   Check,
   Stats,
+  Explain,
   List,
   Help,
   Version,
@@ -49,6 +50,7 @@ constexpr OptionDefinition kOptions[] = {
     {OptionId::Dictionary, "dictionary", 'd', true},
     {OptionId::Check, "check", '\0', false},
     {OptionId::Stats, "stats", '\0', false},
+    {OptionId::Explain, "explain", '\0', false},
     {OptionId::List, "list", 'l', false},
     {OptionId::Help, "help", 'h', false},
     {OptionId::Version, "version", 'V', false},
@@ -197,6 +199,9 @@ class Parser {
       case OptionId::Stats:
         options_.stats = true;
         return true;
+      case OptionId::Explain:
+        options_.explain = true;
+        return true;
       case OptionId::Check:
         options_.command = Command::Check;
         return true;
@@ -277,6 +282,7 @@ class Parser {
         {options_.outputFile.has_value(), "--output"},
         {options_.inPlace, "--in-place"},
         {options_.stats, "--stats"},
+        {options_.explain, "--explain"},
         {options_.fromEncoding.has_value(), "--from-encoding"},
         {options_.toEncoding.has_value(), "--to-encoding"},
         {!lastNonForwardOrder_.empty(), lastNonForwardOrder_},

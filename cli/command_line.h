@@ -48,6 +48,8 @@ struct CommandLineOptions {
   bool inPlace = false;
   // Print how often each pair replaced something to standard error.
   bool stats = false;
+  // Print the engine's plan for each dictionary to standard error.
+  bool explain = false;
   // Empty: read standard input. "-" also stands for standard input.
   std::vector<std::string> inputFiles;
 };

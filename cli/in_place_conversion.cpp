@@ -11,7 +11,7 @@ bool ConvertInPlace(const CommandLineOptions& options, const FileFailureFn& onFa
                     std::string* statistics) {
   const RunEncodings encodings = EncodingsFor(options);
   const std::unique_ptr<batch::DictionaryChain> chain =
-      LoadChain(options, encodings, statistics != nullptr);
+      LoadChain(options, encodings, options.stats);
   bool allConverted = true;
   for (const std::string& file : options.inputFiles) {
     try {
@@ -24,7 +24,7 @@ bool ConvertInPlace(const CommandLineOptions& options, const FileFailureFn& onFa
       onFailure(MessageFor(error));
     }
   }
-  if (statistics != nullptr) *statistics = StatisticsText(*chain, options, encodings.dictionary);
+  if (statistics != nullptr) *statistics = ReportText(*chain, options, encodings.dictionary);
   return allConverted;
 }
 

@@ -16,7 +16,7 @@ using FileFailureFn = std::function<void(const std::string& message)>;
 // atomically on its own. A file that cannot be read, converted or written is reported
 // through onFailure and left untouched while the others go on. Returns false when any file
 // failed. Throws as DictionaryChain does when a dictionary cannot be read (then no file is
-// touched). With --stats, statistics receives the statistics text.
+// touched). With --stats or --explain, statistics receives ReportText.
 // Example: "vornel -i kana a.txt b.txt" rewrites a.txt and b.txt.
 bool ConvertInPlace(const CommandLineOptions& options, const FileFailureFn& onFailure,
                     std::string* statistics = nullptr);

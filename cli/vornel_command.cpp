@@ -88,11 +88,11 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
     }
     case Command::Convert: {
       std::string statistics;
-      std::string* wantedStatistics = options.stats ? &statistics : nullptr;
+      std::string* wantedStatistics = options.stats || options.explain ? &statistics : nullptr;
       if (options.inPlace) {
         const bool allConverted = ConvertInPlace(
             options, [&](const std::string& message) { messages.Line(message); }, wantedStatistics);
-        if (options.stats) messages.Raw(statistics);
+        if (!statistics.empty()) messages.Raw(statistics);
         return allConverted ? kExitSuccess : kExitFailure;
       }
       // The output file is opened only when the first bytes are ready, so that a run that
@@ -108,7 +108,7 @@ int RunCommand(const CommandLineOptions& options, std::istream& input, std::ostr
         if (!outputFile) outputFile.emplace(*options.outputFile);
         outputFile->Commit();
       }
-      if (options.stats) messages.Raw(statistics);
+      if (!statistics.empty()) messages.Raw(statistics);
       return kExitSuccess;
     }
   }

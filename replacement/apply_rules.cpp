@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "common/fork_join.h"
 #include "common/memory_prefault.h"
-#include "common/usable_cores.h"
+#include "replacement/conversion_plan.h"
 #include "replacement/line_block_applier.h"
 #include "replacement/replace_all.h"
 #include "replacement/rule_applier.h"
@@ -18,7 +16,6 @@ namespace {
 
 // Progress reports are spaced in time so that a window's event queue is never flooded.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
-constexpr std::size_t kSplitAboveBytes = std::size_t{1} << 20;
 
 class ProgressReporter {
  public:
@@ -43,19 +40,19 @@ class ProgressReporter {
   std::chrono::steady_clock::time_point lastReport_;
 };
 
-// Applies the rules of a run one after the other, adding each rule's replacements to counts
-// (indexed over all the rules) when given. False when stopped.
+// Applies the rules of a Chunks step one after the other, adding each rule's replacements to
+// counts (indexed over all the rules) when given. False when stopped.
 template <typename Char>
 bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
-                   const typename PreparedRules<Char>::Run& run, ProgressReporter& reporter,
+                   const typename ConversionPlan<Char>::Step& step, ProgressReporter& reporter,
                    const EngineOptions& options, std::vector<std::size_t>* counts) {
-  const std::size_t begin = run.range.begin;
-  const std::size_t end = run.range.end;
+  const std::size_t begin = step.begin;
+  const std::size_t end = step.end;
   const std::size_t total = prepared.Rules().size();
   std::vector<std::size_t> runCounts;
   EngineOptions runOptions = options;
   runOptions.replacementCounts = counts != nullptr ? &runCounts : nullptr;
-  RuleApplier<Char> applier(text, prepared.Rules().subspan(begin, end - begin), *run.index,
+  RuleApplier<Char> applier(text, prepared.Rules().subspan(begin, end - begin), *step.index,
                             runOptions);
   bool finished = true;
   for (std::size_t i = begin; i < end; ++i) {
@@ -72,28 +69,24 @@ bool ApplyOneByOne(std::basic_string<Char>& text, const PreparedRules<Char>& pre
   return finished;
 }
 
-// Applies the rules of a run block by block (see LineBlockApplier); no key may hold a line
-// feed.
+// Converts view into result with a LineBlocks step; false when nothing changed.
 template <typename Char>
-void ApplyInLineBlocks(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
-                       const typename PreparedRules<Char>::Run& run, const EngineOptions& options,
-                       std::vector<std::size_t>* counts) {
-  const std::size_t begin = run.range.begin;
-  LineBlockApplier<Char> applier(prepared.Rules().subspan(begin, run.range.end - begin), *run.index,
-                                 options.chunkUnits);
-  std::basic_string<Char> result;
-  if (applier.ConvertTo(text, result, counts != nullptr ? counts->data() + begin : nullptr)) {
-    text.swap(result);
-  }
+bool ConvertInLineBlocks(std::basic_string_view<Char> view, std::basic_string<Char>& result,
+                         const PreparedRules<Char>& prepared,
+                         const typename ConversionPlan<Char>::Step& step,
+                         const EngineOptions& options, std::size_t* counts) {
+  LineBlockApplier<Char> applier(prepared.Rules().subspan(step.begin, step.end - step.begin),
+                                 *step.index, options.lineBlockUnits);
+  return applier.ConvertTo(view, result, counts != nullptr ? counts + step.begin : nullptr);
 }
 
-// Applies the rules of a run as a plain loop of replace-alls. False when stopped.
+// Applies the rules of a step as a plain loop of replace-alls. False when stopped.
 template <typename Char>
 bool ApplyAsPlainLoop(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
-                      const typename PreparedRules<Char>::Run& run, ProgressReporter& reporter,
+                      const typename ConversionPlan<Char>::Step& step, ProgressReporter& reporter,
                       std::vector<std::size_t>* counts) {
   std::basic_string<Char> spare;
-  for (std::size_t i = run.range.begin; i < run.range.end; ++i) {
+  for (std::size_t i = step.begin; i < step.end; ++i) {
     if (!reporter.Report(i, prepared.Rules().size())) return false;
     const Rule<Char>& rule = prepared.Rules()[i];
     if (rule.from.empty()) continue;
@@ -103,109 +96,57 @@ bool ApplyAsPlainLoop(std::basic_string<Char>& text, const PreparedRules<Char>& 
   return true;
 }
 
-// Where to cut the text in two for two threads: just after a line feed near its middle, or 0.
-// No key holds a line feed, so no occurrence can run across that line feed, no rule can
-// remove it, and the halves convert on their own to the same result.
+// Carries out every step of the plan over the whole text on this thread. counts, when given,
+// has one entry per rule and receives each rule's replacements. False when stopped.
 template <typename Char>
-std::size_t CutForTwoThreads(const std::basic_string<Char>& text,
-                             const PreparedRules<Char>& prepared, const ProgressFn* progress,
-                             const EngineOptions& options) {
-  const std::size_t minimum =
-      options.splitAboveUnits != 0 ? options.splitAboveUnits : kSplitAboveBytes / sizeof(Char);
-  if (progress != nullptr || !options.useSecondThread || text.size() < minimum || text.size() < 2 ||
-      UsableCores() < 2 || !prepared.KeysHoldNoLineFeed()) {
-    return 0;
-  }
-  const std::size_t lineFeed = text.find(Char('\n'), text.size() / 2);
-  return lineFeed == std::basic_string<Char>::npos || lineFeed + 1 >= text.size() ? 0
-                                                                                  : lineFeed + 1;
-}
-
-// counts, when given, has one entry per rule and receives each rule's replacements.
-template <typename Char>
-bool ApplyOnOneThread(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
-                      const ProgressFn* progress, const EngineOptions& options,
-                      std::vector<std::size_t>* counts) {
+bool ApplySteps(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                const ConversionPlan<Char>& plan, const ProgressFn* progress,
+                const EngineOptions& options, std::vector<std::size_t>* counts) {
   ProgressReporter reporter(progress);
   const std::size_t total = prepared.Rules().size();
-  if (prepared.Composed() != nullptr && counts == nullptr) {
-    if (!reporter.Report(0, total)) return false;
-    if (prepared.Composed()->Apply(text)) {
-      reporter.Finished(total);
-      return true;
-    }
-  }
-  if (const OnePassReplacer<Char>* fewRules = prepared.OnePassWhenFaster(text)) {
-    if (!reporter.Report(0, total)) return false;
-    fewRules->Apply(text, counts != nullptr ? counts->data() : nullptr);
-    reporter.Finished(total);
-    return true;
-  }
-  for (const auto& run : prepared.Runs()) {
-    if (run.onePass) {
-      if (!reporter.Report(run.range.begin, total)) return false;
-      run.onePass->Apply(text, counts != nullptr ? counts->data() + run.range.begin : nullptr);
-    } else if (!run.index) {
-      if (!ApplyAsPlainLoop(text, prepared, run, reporter, counts)) return false;
-    } else if (progress == nullptr && prepared.KeysHoldNoLineFeed() &&
-               !LineBlockApplier<Char>::IsOneLongLine(text, options.chunkUnits)) {
-      // Without progress reports the rules need not be done one after the other over the
-      // whole text.
-      ApplyInLineBlocks(text, prepared, run, options, counts);
-    } else if (!ApplyOneByOne(text, prepared, run, reporter, options, counts)) {
-      return false;
+  for (const auto& step : plan.steps) {
+    switch (step.strategy) {
+      case Strategy::CharacterMap:
+      case Strategy::OnePass:
+        if (!reporter.Report(step.begin, total)) return false;
+        step.replacer->Apply(text, counts != nullptr && step.strategy == Strategy::OnePass
+                                       ? counts->data() + step.begin
+                                       : nullptr);
+        break;
+      case Strategy::PlainLoop:
+        if (!ApplyAsPlainLoop(text, prepared, step, reporter, counts)) return false;
+        break;
+      case Strategy::LineBlocks: {
+        std::basic_string<Char> result;
+        if (ConvertInLineBlocks<Char>(text, result, prepared, step, options,
+                                      counts != nullptr ? counts->data() : nullptr)) {
+          text.swap(result);
+        }
+        break;
+      }
+      case Strategy::Chunks:
+      case Strategy::Automatic:
+        if (!ApplyOneByOne(text, prepared, step, reporter, options, counts)) return false;
+        break;
     }
   }
   reporter.Finished(total);
   return true;
 }
 
-// The one replacer that gives the whole conversion of text (the composed character map, or
-// a plan of a single one-pass run), or null. Counts, when wanted, must be the run's own.
+// Applies every step over the units [data, data + size) in place (PartsForm::InPlaceEach);
+// returns the result's length. counts, when given, has one entry per rule.
 template <typename Char>
-const OnePassReplacer<Char>* WholeConversionInOnePass(const std::basic_string<Char>& text,
-                                                      const PreparedRules<Char>& prepared,
-                                                      bool countsWanted) {
-  if (prepared.Composed() != nullptr && !countsWanted) {
-    if (const OnePassReplacer<Char>* replacer = prepared.Composed()->ReplacerFor(text)) {
-      return replacer;
-    }
-  }
-  const auto& runs = prepared.Runs();
-  if (runs.size() == 1 && runs.front().onePass) return runs.front().onePass.get();
-  return prepared.OnePassWhenFaster(text);
-}
-
-// True when every run can write its result over the text: one-pass runs and plain loops
-// whose values are never longer than their keys.
-template <typename Char>
-bool RunsWriteInPlace(const PreparedRules<Char>& prepared) {
-  for (const auto& run : prepared.Runs()) {
-    if (run.onePass) {
-      if (!run.onePass->ValuesNeverLonger()) return false;
-    } else if (run.index) {
-      return false;
-    } else {
-      for (std::size_t i = run.range.begin; i < run.range.end; ++i) {
-        if (prepared.Rules()[i].to.size() > prepared.Rules()[i].from.size()) return false;
-      }
-    }
-  }
-  return true;
-}
-
-// Applies every run over the units [data, data + size) in place (RunsWriteInPlace must
-// hold); returns the result's length. counts, when given, has one entry per rule.
-template <typename Char>
-std::size_t ApplyRunsInPlace(Char* data, std::size_t size, const PreparedRules<Char>& prepared,
-                             std::size_t* counts) {
-  for (const auto& run : prepared.Runs()) {
-    if (run.onePass) {
-      size = run.onePass->ApplyInPlace(data, size,
-                                       counts != nullptr ? counts + run.range.begin : nullptr);
+std::size_t ApplyStepsInPlace(Char* data, std::size_t size, const PreparedRules<Char>& prepared,
+                              const ConversionPlan<Char>& plan, std::size_t* counts) {
+  for (const auto& step : plan.steps) {
+    if (step.replacer != nullptr) {
+      size = step.replacer->ApplyInPlace(
+          data, size,
+          counts != nullptr && step.strategy == Strategy::OnePass ? counts + step.begin : nullptr);
       continue;
     }
-    for (std::size_t i = run.range.begin; i < run.range.end; ++i) {
+    for (std::size_t i = step.begin; i < step.end; ++i) {
       const Rule<Char>& rule = prepared.Rules()[i];
       if (rule.from.empty()) continue;
       std::size_t replaced = 0;
@@ -216,90 +157,122 @@ std::size_t ApplyRunsInPlace(Char* data, std::size_t size, const PreparedRules<C
   return size;
 }
 
-// Converts the halves [0, cut) and [cut, size) of text on two threads without copying them
-// first. In place, convertInPlace(data, size, counts) writes over each half and returns its
-// result's length, and the gap between the results is closed; otherwise
-// convertTo(half, result, counts) writes each half's result apart (returning false when the
-// half is unchanged) and the two are joined, the text's own memory going first when it is
-// read no more.
-template <typename Char, typename InPlace, typename To>
-void ApplyHalvesOnTwoThreads(std::basic_string<Char>& text, std::size_t cut, bool inPlace,
-                             InPlace convertInPlace, To convertTo,
-                             std::vector<std::size_t>* counts) {
+// Where to cut the text into parts: just after a line feed at or past each even share of it,
+// in increasing order, none at 0 or at the end. No key holds a line feed, so no occurrence can
+// run across such a line feed, no rule can remove it, and the parts convert on their own.
+template <typename Char>
+std::vector<std::size_t> PartStarts(const std::basic_string<Char>& text, std::size_t parts) {
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t from = std::max(starts.back(), text.size() / parts * k);
+    const std::size_t lineFeed = text.find(Char('\n'), from);
+    if (lineFeed == std::basic_string<Char>::npos || lineFeed + 1 >= text.size()) break;
+    if (lineFeed + 1 > starts.back()) starts.push_back(lineFeed + 1);
+  }
+  return starts;
+}
+
+// Converts the parts of text side by side (see PartsForm). counts, when given, has one entry
+// per rule.
+template <typename Char>
+void ApplyInParts(std::basic_string<Char>& text, const PreparedRules<Char>& prepared,
+                  const ConversionPlan<Char>& plan, const std::vector<std::size_t>& starts,
+                  const EngineOptions& options, std::vector<std::size_t>* counts) {
   using String = std::basic_string<Char>;
   using View = std::basic_string_view<Char>;
-  std::vector<std::size_t> secondCounts(counts != nullptr ? counts->size() : 0, 0);
-  std::size_t* wantedSecondCounts = counts != nullptr ? secondCounts.data() : nullptr;
-  std::size_t* wantedCounts = counts != nullptr ? counts->data() : nullptr;
-  const View whole(text);
-  String first;
-  String second;
-  bool secondChanged = false;
-  std::size_t secondLength = 0;
-  std::exception_ptr secondError;
-  const auto convertSecond = [&] {
-    try {
-      if (inPlace) {
-        secondLength = convertInPlace(text.data() + cut, text.size() - cut, wantedSecondCounts);
-      } else {
-        secondChanged = convertTo(whole.substr(cut), second, wantedSecondCounts);
-      }
-    } catch (...) {
-      secondError = std::current_exception();  // out of memory: passed on to the caller
+  const std::size_t parts = starts.size();
+  const std::size_t ruleCount = prepared.Rules().size();
+  std::vector<std::vector<std::size_t>> partCounts(counts != nullptr ? parts : 0,
+                                                   std::vector<std::size_t>(ruleCount, 0));
+  const auto countsOf = [&](std::size_t k) {
+    return counts != nullptr ? partCounts[k].data() : nullptr;
+  };
+  const auto endOf = [&](std::size_t k) { return k + 1 < parts ? starts[k + 1] : text.size(); };
+  const auto addCounts = [&] {
+    for (const auto& c : partCounts) {
+      for (std::size_t i = 0; i < ruleCount; ++i) (*counts)[i] += c[i];
     }
   };
-  std::thread helper;
-  try {
-    helper = std::thread(convertSecond);
-  } catch (const std::system_error&) {
-    convertSecond();  // no thread to be had
-  }
-  std::size_t firstLength = cut;
-  bool firstChanged = false;
-  try {
-    if (inPlace) {
-      firstLength = convertInPlace(text.data(), cut, wantedCounts);
-    } else {
-      // Room for the second half's result too, so that it is appended where it is instead of
-      // both being copied into a new buffer: memory reserved but never written costs nothing.
-      first.reserve(2 * whole.size() + 64);
-      firstChanged = convertTo(whole.substr(0, cut), first, wantedCounts);
-    }
-  } catch (...) {
-    if (helper.joinable()) helper.join();
-    throw;
-  }
-  if (helper.joinable()) helper.join();
-  if (secondError) std::rethrow_exception(secondError);
-  for (std::size_t i = 0; i < secondCounts.size(); ++i) (*counts)[i] += secondCounts[i];
+  const OnePassReplacer<Char>* replacer =
+      plan.steps.empty() ? nullptr : plan.steps.front().replacer;
+  const bool inPlace =
+      plan.partsForm == PartsForm::InPlaceEach ||
+      (plan.partsForm == PartsForm::OneReplacerEach && replacer->ValuesNeverLonger());
   if (inPlace) {
-    if (firstLength != cut) {
-      std::copy(text.data() + cut, text.data() + cut + secondLength, text.data() + firstLength);
+    std::vector<std::size_t> lengths(parts);
+    ForkJoin(parts, [&](std::size_t k) {
+      Char* data = text.data() + starts[k];
+      const std::size_t size = endOf(k) - starts[k];
+      lengths[k] = plan.partsForm == PartsForm::InPlaceEach
+                       ? ApplyStepsInPlace(data, size, prepared, plan, countsOf(k))
+                       : replacer->ApplyInPlace(data, size, countsOf(k));
+    });
+    std::size_t length = lengths[0];
+    for (std::size_t k = 1; k < parts; ++k) {
+      if (length != starts[k]) {
+        std::copy(text.data() + starts[k], text.data() + starts[k] + lengths[k],
+                  text.data() + length);
+      }
+      length += lengths[k];
     }
-    text.resize(firstLength + secondLength);
+    text.resize(length);
+    if (counts != nullptr) addCounts();
     return;
   }
-  if (!firstChanged && !secondChanged) return;
-  if (!firstChanged) {
-    second.insert(0, whole.substr(0, cut));
-    text.swap(second);
+  if (plan.partsForm == PartsForm::CopiedParts) {
+    EngineOptions onOneThread = options;
+    onOneThread.useSecondThread = false;
+    std::vector<String> copies(parts);
+    for (std::size_t k = 1; k < parts; ++k) copies[k].assign(text, starts[k], endOf(k) - starts[k]);
+    const std::size_t firstEnd = endOf(0);
+    text.resize(firstEnd);
+    // The later parts' old place is not written again before the parts are joined.
+    ReleaseUnusedEnd(text.data(), (firstEnd + 1) * sizeof(Char), text.capacity() * sizeof(Char));
+    ForkJoin(parts, [&](std::size_t k) {
+      ApplySteps(k == 0 ? text : copies[k], prepared, plan, nullptr, onOneThread,
+                 counts != nullptr ? &partCounts[k] : nullptr);
+    });
+    copies[0].swap(text);
+    std::size_t total = 0;
+    for (const String& copy : copies) total += copy.size();
+    // Joined into a buffer of the final size, made ready at once, instead of growing the
+    // first part (a copy of everything, page by page).
+    text.reserve(total);
+    PrefaultForWriting(text.data(), text.capacity() * sizeof(Char));
+    for (const String& copy : copies) text.append(copy);
+    if (counts != nullptr) addCounts();
     return;
   }
-  if (!secondChanged) {
-    first.append(whole.substr(cut));
-    text.swap(first);
-    return;
+  // Each part's result apart (the first with room for all), then joined.
+  const View whole(text);
+  std::vector<String> results(parts);
+  std::vector<char> changed(parts, 0);
+  results[0].reserve(2 * whole.size() + 64);  // memory reserved but never written costs nothing
+  ForkJoin(parts, [&](std::size_t k) {
+    const View part = whole.substr(starts[k], endOf(k) - starts[k]);
+    changed[k] = plan.partsForm == PartsForm::LineBlocksEach
+                     ? ConvertInLineBlocks(part, results[k], prepared, plan.steps.front(), options,
+                                           countsOf(k))
+                     : replacer->ApplyTo(part, results[k], countsOf(k));
+  });
+  if (counts != nullptr) addCounts();
+  if (std::none_of(changed.begin(), changed.end(), [](char c) { return c != 0; })) return;
+  String joined;
+  if (changed[0]) {
+    joined.swap(results[0]);
+  } else {
+    joined.reserve(2 * whole.size() + 64);
+    joined.append(whole.substr(0, endOf(0)));
   }
-  String().swap(text);
-  if (first.capacity() < first.size() + second.size()) {
-    String joined;
-    joined.reserve(first.size() + second.size());
-    PrefaultForWriting(joined.data(), joined.capacity() * sizeof(Char));
-    joined.append(first);
-    first.swap(joined);
+  for (std::size_t k = 1; k < parts; ++k) {
+    if (changed[k]) {
+      joined.append(results[k]);
+      String().swap(results[k]);
+    } else {
+      joined.append(whole.substr(starts[k], endOf(k) - starts[k]));
+    }
   }
-  first.append(second);
-  text.swap(first);
+  text.swap(joined);
 }
 
 }  // namespace
@@ -315,83 +288,17 @@ bool ApplyRules(std::basic_string<Char>& text, const PreparedRules<Char>& prepar
                 const ProgressFn* progress, const EngineOptions& options) {
   std::vector<std::size_t>* counts = options.replacementCounts;
   if (counts != nullptr) counts->assign(prepared.Rules().size(), 0);
-  const std::size_t cut = CutForTwoThreads(text, prepared, progress, options);
-  if (cut == 0) return ApplyOnOneThread(text, prepared, progress, options, counts);
-  using View = std::basic_string_view<Char>;
-  if (const OnePassReplacer<Char>* replacer =
-          WholeConversionInOnePass(text, prepared, counts != nullptr)) {
-    ApplyHalvesOnTwoThreads(
-        text, cut, replacer->ValuesNeverLonger(),
-        [replacer](Char* data, std::size_t size, std::size_t* c) {
-          return replacer->ApplyInPlace(data, size, c);
-        },
-        [replacer](View half, std::basic_string<Char>& result, std::size_t* c) {
-          return replacer->ApplyTo(half, result, c);
-        },
-        counts);
-    return true;
+  const bool reportsProgress = progress != nullptr && *progress;
+  const ConversionPlan<Char> plan =
+      ChoosePlan<Char>(prepared, text, reportsProgress, counts != nullptr, options);
+  if (plan.parts > 1) {
+    const std::vector<std::size_t> starts = PartStarts(text, plan.parts);
+    if (starts.size() > 1) {
+      ApplyInParts(text, prepared, plan, starts, options, counts);
+      return true;
+    }
   }
-  if (RunsWriteInPlace(prepared)) {
-    ApplyHalvesOnTwoThreads(
-        text, cut, true,
-        [&prepared](Char* data, std::size_t size, std::size_t* c) {
-          return ApplyRunsInPlace(data, size, prepared, c);
-        },
-        [](View, std::basic_string<Char>&, std::size_t*) { return false; }, counts);
-    return true;
-  }
-  const auto& runs = prepared.Runs();
-  if (runs.size() == 1 && runs.front().index) {
-    const auto& run = runs.front();
-    const auto rules = prepared.Rules().subspan(run.range.begin, run.range.end - run.range.begin);
-    ApplyHalvesOnTwoThreads(
-        text, cut, false, [](Char*, std::size_t size, std::size_t*) { return size; },
-        [&](View half, std::basic_string<Char>& result, std::size_t* c) {
-          LineBlockApplier<Char> applier(rules, *run.index, options.chunkUnits);
-          return applier.ConvertTo(half, result, c != nullptr ? c + run.range.begin : nullptr);
-        },
-        counts);
-    return true;
-  }
-  EngineOptions onOneThread = options;
-  onOneThread.useSecondThread = false;
-  std::basic_string<Char> second(text, cut);
-  text.resize(cut);
-  // The second half's old place is not written again before the halves are joined.
-  ReleaseUnusedEnd(text.data(), (cut + 1) * sizeof(Char), text.capacity() * sizeof(Char));
-  std::vector<std::size_t> secondCounts(counts != nullptr ? counts->size() : 0, 0);
-  std::vector<std::size_t>* wantedSecondCounts = counts != nullptr ? &secondCounts : nullptr;
-  std::exception_ptr secondError;
-  std::thread helper;
-  try {
-    helper = std::thread([&] {
-      try {
-        ApplyOnOneThread(second, prepared, nullptr, onOneThread, wantedSecondCounts);
-      } catch (...) {
-        secondError = std::current_exception();  // out of memory: passed on to the caller
-      }
-    });
-  } catch (const std::system_error&) {
-    // no thread to be had
-    ApplyOnOneThread(second, prepared, nullptr, onOneThread, wantedSecondCounts);
-  }
-  try {
-    ApplyOnOneThread(text, prepared, nullptr, onOneThread, counts);
-  } catch (...) {
-    if (helper.joinable()) helper.join();
-    throw;
-  }
-  if (helper.joinable()) helper.join();
-  if (secondError) std::rethrow_exception(secondError);
-  // Joined into a buffer of the final size, made ready at once, instead of growing the first
-  // half (a copy of everything, page by page).
-  std::basic_string<Char> joined;
-  joined.reserve(text.size() + second.size());
-  PrefaultForWriting(joined.data(), joined.capacity() * sizeof(Char));
-  joined.append(text).append(second);
-  text.swap(joined);
-  for (std::size_t i = 0; i < secondCounts.size(); ++i) (*counts)[i] += secondCounts[i];
-  return true;
+  return ApplySteps(text, prepared, plan, progress, options, counts);
 }
 
 template bool ApplyRules<char>(std::string&, std::span<const Rule<char>>, const ProgressFn*,

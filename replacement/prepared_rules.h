@@ -30,6 +30,8 @@ class PreparedRules {
     // whole text (see ReplaceAll), which costs less than building an index.
   };
 
+  // options.onePassRuns and options.strategy decide what is built; a forced strategy gets
+  // what it needs (see ChoosePlan).
   explicit PreparedRules(std::span<const Rule<Char>> rules, const EngineOptions& options = {});
 
   std::span<const Rule<Char>> Rules() const { return rules_; }
@@ -38,9 +40,9 @@ class PreparedRules {
   const ComposedCharacterRules<Char>* Composed() const { return composed_.get(); }
   const std::vector<Run>& Runs() const { return runs_; }
   // For a list of a few rules that form one run but are too few to be planned as one (see
-  // PlanRuleSegments): the one-pass replacer of them all when it converts text faster than a
-  // search per rule does (a text dense with their keys), as timed on a sample; null otherwise.
-  const OnePassReplacer<Char>* OnePassWhenFaster(std::basic_string_view<Char> text) const;
+  // PlanRuleSegments): the one-pass replacer of them all, which ChoosePlan takes for a text
+  // dense with their keys; null otherwise.
+  const OnePassReplacer<Char>* FewRulesInOnePass() const { return fewRulesInOnePass_.get(); }
   // True when some run is applied rule by rule over chunks of the text (see RuleApplier).
   bool RewritesChunks() const {
     for (const Run& run : runs_) {

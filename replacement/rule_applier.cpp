@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "common/fork_join.h"
 #include "common/usable_cores.h"
 #include "replacement/substring_search.h"
 
@@ -41,6 +42,7 @@ RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
       index_(index),
       textBytes_(text.size() * sizeof(Char)),
       useSecondThread_(options.useSecondThread),
+      workers_(options.workers),
       text_(text, options.chunkUnits != 0 ? options.chunkUnits : kDefaultChunkBytes / sizeof(Char)),
       candidates_(rules.size()),
       boundaryPairs_((std::size_t{1} << kPairSlotBits) / 64, 0),
@@ -55,49 +57,37 @@ RuleApplier<Char>::RuleApplier(String& text, std::span<const Rule<Char>> rules,
 template <typename Char>
 void RuleApplier<Char>::ScanWholeText() {
   const std::vector<std::uint32_t>& order = text_.Order();
-  std::size_t mine = order.size();
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> helperFound;  // rule, chunk
-  std::exception_ptr helperError;
-  std::thread helper;
-  // The first pass reads the whole text, so on a large text a second core takes the second
-  // half. Only reads are shared; the helper's findings are merged once it is done.
-  if (useSecondThread_ && textBytes_ >= kTwoThreadScanBytes && order.size() >= 2 &&
-      UsableCores() >= 2) {
-    try {
-      helper = std::thread([this, &order, &helperFound, &helperError, from = order.size() / 2] {
-        try {
-          std::vector<std::uint32_t> last(rules_.size(), kNowhere);
-          for (std::size_t k = from; k < order.size(); ++k) {
-            const std::uint32_t id = order[k];
-            const View content = text_.Content(id);
-            index_.Scan(content, 0, content.size(), 0, [&](std::size_t rule) {
-              if (last[rule] != id) {
-                last[rule] = id;
-                helperFound.emplace_back(static_cast<std::uint32_t>(rule), id);
-              }
-            });
-          }
-        } catch (...) {
-          helperError = std::current_exception();  // out of memory: passed on to the caller
+  // The first pass reads the whole text, so on a large text every core takes a share of the
+  // chunks. Only reads are shared: the first share notes what it finds at once, the others'
+  // findings are noted in order once all are done.
+  std::size_t shares = 1;
+  if (useSecondThread_ && textBytes_ >= kTwoThreadScanBytes && order.size() >= 2) {
+    shares = std::min<std::size_t>(workers_ != 0 ? workers_ : UsableCores(), order.size());
+  }
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> found(shares);  // rule, chunk
+  ForkJoin(shares, [&](std::size_t share) {
+    const std::size_t from = order.size() * share / shares;
+    const std::size_t to = order.size() * (share + 1) / shares;
+    if (share == 0) {
+      for (std::size_t k = from; k < to; ++k) {
+        ScanForLaterKeys(order[k], 0, text_.Content(order[k]).size(), 0);
+      }
+      return;
+    }
+    std::vector<std::uint32_t> last(rules_.size(), kNowhere);
+    for (std::size_t k = from; k < to; ++k) {
+      const std::uint32_t id = order[k];
+      const View content = text_.Content(id);
+      index_.Scan(content, 0, content.size(), 0, [&](std::size_t rule) {
+        if (last[rule] != id) {
+          last[rule] = id;
+          found[share].emplace_back(static_cast<std::uint32_t>(rule), id);
         }
       });
-      mine = order.size() / 2;
-    } catch (const std::system_error&) {
-      mine = order.size();  // no thread to be had: scan it all here
     }
-  }
-  try {
-    for (std::size_t k = 0; k < mine; ++k) {
-      ScanForLaterKeys(order[k], 0, text_.Content(order[k]).size(), 0);
-    }
-  } catch (...) {
-    if (helper.joinable()) helper.join();
-    throw;
-  }
-  if (helper.joinable()) {
-    helper.join();
-    if (helperError) std::rethrow_exception(helperError);
-    for (const auto& [rule, id] : helperFound) NoteCandidate(rule, id);
+  });
+  for (const auto& share : found) {
+    for (const auto& [rule, id] : share) NoteCandidate(rule, id);
   }
 }
 

@@ -69,6 +69,7 @@ class RuleApplier {
   const KeyOccurrenceIndex<Char>& index_;
   std::size_t textBytes_;
   bool useSecondThread_;
+  std::size_t workers_;  // shares of the first scan at most; 0: one per core
   ChunkedText<Char> text_;
   std::size_t current_ = 0;                             // the rule being applied
   std::vector<std::vector<std::uint32_t>> candidates_;  // per rule: chunk ids that may hold it

@@ -237,6 +237,25 @@ std::vector<RuleSegment> PlanRuleSegments(std::span<const Rule<Char>> rules) {
 }
 
 template <typename Char>
+std::vector<RuleSegment> SplitIntoOnePassRuns(std::span<const Rule<Char>> rules) {
+  std::vector<RuleSegment> runs;
+  RunBuilder<Char> builder(rules);
+  builder.Start(0);
+  std::size_t begin = 0;
+  for (std::size_t rule = 0; rule < rules.size(); ++rule) {
+    // Past the budget the checks are not trusted: every later rule is a run of its own.
+    if (rule > begin && (builder.OverBudget() || !builder.TryAdd(rule))) {
+      runs.push_back({begin, rule, true});
+      begin = rule;
+      builder.Start(rule);
+    }
+    if (rule == begin) builder.TryAdd(rule);  // a run of one always takes it
+  }
+  if (begin < rules.size()) runs.push_back({begin, rules.size(), true});
+  return runs;
+}
+
+template <typename Char>
 bool FormOneRun(std::span<const Rule<Char>> rules) {
   RunBuilder<Char> builder(rules);
   builder.Start(0);
@@ -247,6 +266,8 @@ bool FormOneRun(std::span<const Rule<Char>> rules) {
 }
 
 template std::vector<RuleSegment> PlanRuleSegments<char>(std::span<const Rule<char>>);
+template std::vector<RuleSegment> SplitIntoOnePassRuns<char>(std::span<const Rule<char>>);
+template std::vector<RuleSegment> SplitIntoOnePassRuns<char16_t>(std::span<const Rule<char16_t>>);
 template bool FormOneRun<char>(std::span<const Rule<char>>);
 template bool FormOneRun<char16_t>(std::span<const Rule<char16_t>>);
 template std::vector<RuleSegment> PlanRuleSegments<char16_t>(std::span<const Rule<char16_t>>);

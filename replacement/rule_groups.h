@@ -31,6 +31,12 @@ struct RuleSegment {
 template <typename Char>
 std::vector<RuleSegment> PlanRuleSegments(std::span<const Rule<Char>> rules);
 
+// Splits all the rules into consecutive runs that can each be applied in one pass, however
+// short (a single rule always can), for a plan that forces one-pass runs.
+// Example: (a, b), (b, c) gives two runs of one rule.
+template <typename Char>
+std::vector<RuleSegment> SplitIntoOnePassRuns(std::span<const Rule<Char>> rules);
+
 // True when all the rules, however few, form one run that can be applied in one pass (see
 // RuleSegment::onePass). Example: (な, にゃ), (。, にゃん。) do; (a, b), (b, c) do not.
 template <typename Char>
@@ -45,6 +51,9 @@ bool CanOverlap(std::basic_string_view<Char> key, std::basic_string_view<Char> v
 
 extern template std::vector<RuleSegment> PlanRuleSegments<char>(std::span<const Rule<char>>);
 extern template std::vector<RuleSegment> PlanRuleSegments<char16_t>(
+    std::span<const Rule<char16_t>>);
+extern template std::vector<RuleSegment> SplitIntoOnePassRuns<char>(std::span<const Rule<char>>);
+extern template std::vector<RuleSegment> SplitIntoOnePassRuns<char16_t>(
     std::span<const Rule<char16_t>>);
 extern template bool FormOneRun<char>(std::span<const Rule<char>>);
 extern template bool FormOneRun<char16_t>(std::span<const Rule<char16_t>>);

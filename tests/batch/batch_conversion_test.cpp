@@ -4,6 +4,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "tests/support/temporary_folder.h"
@@ -89,6 +91,53 @@ TEST_F(BatchConversionTest, FailuresNameTheInput) {
   ChainOptions missing = Chain();
   missing.dictionaries.push_back({(folder_.path() / "none.dic").string()});
   EXPECT_THROW(DictionaryChain{missing}, platform::FileError);
+}
+
+// Two dictionaries of dependent rules (each value the next key), which go through the key
+// index, are applied as one list: the same text and counts as one after the other.
+TEST_F(BatchConversionTest, DictionariesThroughTheIndexAreOneList) {
+  std::string first;
+  std::string second;
+  std::vector<std::pair<std::string, std::string>> rules;
+  for (int i = 0; i < 20; ++i) {
+    rules.emplace_back("a" + std::to_string(i) + ";", "a" + std::to_string(i + 1) + ";");
+    first += rules.back().first + "\t" + rules.back().second + "\n";
+  }
+  rules.emplace_back("a20;", "b0;");
+  second += "a20;\tb0;\n";
+  for (int i = 0; i < 19; ++i) {
+    rules.emplace_back("b" + std::to_string(i) + ";", "b" + std::to_string(i + 1) + ";");
+    second += rules.back().first + "\t" + rules.back().second + "\n";
+  }
+  const std::string text = "a0; a5; a20; b3;\nb18; a19;\n";
+  std::string expected = text;
+  std::vector<std::size_t> expectedCounts;
+  for (const auto& [key, value] : rules) {
+    std::size_t count = 0;
+    for (std::size_t at = expected.find(key); at != std::string::npos;
+         at = expected.find(key, at + value.size())) {
+      expected.replace(at, key.size(), value);
+      ++count;
+    }
+    expectedCounts.push_back(count);
+  }
+  ChainOptions options;
+  options.dictionaries = {{folder_.Write("first.dic", first).string()},
+                          {folder_.Write("second.dic", second).string()}};
+  options.encoding = kUtf8;
+  options.countReplacements = true;
+  options.explain = true;
+  DictionaryChain chain(options);
+  std::string converted = text;
+  chain.Apply(converted);
+  EXPECT_EQ(converted, expected);
+  EXPECT_NE(chain.PlanDescription().find("as one list"), std::string::npos)
+      << chain.PlanDescription();
+  std::vector<std::size_t> counts(rules.size(), 0);
+  for (const PairCount& count : chain.ReplacementCounts()) {
+    counts[count.dictionary * 20 + count.pair] = count.count;
+  }
+  EXPECT_EQ(counts, expectedCounts);
 }
 
 // In place, a file keeps its byte order mark and gets the chain's result.

@@ -88,7 +88,7 @@ TEST(PiecePipelineTest, ResultsComeOutInTheOrderOfThePieces) {
     if (c.alone) {
       EXPECT_EQ(conversions.Alone(), *c.alone) << c.pieces.size() << " pieces";
     }
-    EXPECT_LE(conversions.MostAtOnce(), 2);
+    EXPECT_LE(conversions.MostAtOnce(), static_cast<int>(UsableCores()));
   }
 }
 
@@ -162,7 +162,7 @@ TEST(PiecePipelineTest, TheFirstFailureInTheOrderOfThePiecesIsThrown) {
 // While two pieces of a file convert, the caller may read two more, one for each worker to take
 // at once when it finishes; a fifth waits until one of those has begun.
 TEST(PiecePipelineTest, OnePieceIsReadAheadPerWorker) {
-  if (UsableCores() < 2) GTEST_SKIP() << "needs two cores";
+  if (UsableCores() != 2) GTEST_SKIP() << "written for two workers";
   std::atomic<bool> released{false};
   std::atomic<int> started{0};
   std::vector<std::string> delivered;

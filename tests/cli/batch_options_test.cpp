@@ -200,6 +200,24 @@ TEST_F(BatchOptionsTest, StatisticsNameLineKeyValueAndCountAndAddUpOverFiles) {
             "total: 13 replacements\n");
 }
 
+// --explain names each dictionary of a chain with the strategy of every rule and changes
+// nothing in the output; --check refuses it.
+TEST_F(BatchOptionsTest, ExplainPrintsEachDictionarysPlan) {
+  folder_.Write("a.txt", "なな。\n");
+  const std::vector<std::string> chain = {"-d", "neko", "-d", "hiragana-katakana", "a.txt"};
+  std::vector<std::string> arguments = chain;
+  arguments.insert(arguments.begin(), "--explain");
+  const VornelOutcome outcome = Run(arguments, "", "en_US.UTF-8");
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+  EXPECT_EQ(outcome.standardOutput, Convert(chain, ""));
+  const std::string& plan = outcome.standardError;
+  const std::size_t neko = plan.find("dic/neko.dic:\n  rules 1-");
+  const std::size_t kana = plan.find("dic/hiragana-katakana.dic:\n  rules 1-");
+  EXPECT_TRUE(neko != std::string::npos && kana != std::string::npos && neko < kana) << plan;
+  EXPECT_NE(plan.find("units on one thread"), std::string::npos) << plan;
+  EXPECT_EQ(Run({"--check", "--explain", "neko"}, "", "en_US.UTF-8").exitStatus, 2);
+}
+
 // Three files where one cannot be converted: the other two are, the third is left exactly as
 // it was, and the run says which and exits 1.
 TEST_F(BatchOptionsTest, InPlaceConvertsEachFileOnItsOwnAndLeavesAFailedOneUntouched) {
