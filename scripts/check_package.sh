@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian packages of a build folder with `cpack -G DEB` and checks them as a
 # reviewer and a user would:
-#  1. `lintian --pedantic` on every package: any error or warning fails; the info and
-#     pedantic tags that remain are printed.
+#  1. `lintian --pedantic` on every package: any error or warning fails, and so does a
+#     hardening-* info tag for an optimised build made with VORNEL_HARDENING; the other info
+#     and pedantic tags are printed.
 #  2. The command alone: vornel and vornel-data, installed with `apt-get install` (as root, on
 #     a machine it may change, such as CI), pull in no Qt library, neither through the
 #     packages' dependencies nor through what the installed program loads, and convert from
@@ -54,6 +55,13 @@ lintian --pedantic --display-info --fail-on error,warning \
   "$build"/*.deb >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v '^N: ' "$work/lintian.log" || true
 ((lintian_status == 0)) || fail "lintian found errors or warnings (status $lintian_status)"
+# An optimised build carries Debian's hardening unless it was turned off: then lintian's
+# hardening-* info tags mean the flags went missing.
+cache=$build/CMakeCache.txt
+if grep -Eq '^CMAKE_BUILD_TYPE:[A-Z]+=(Release|RelWithDebInfo|MinSizeRel)$' "$cache" &&
+  ! grep -q '^VORNEL_HARDENING:BOOL=OFF$' "$cache" && grep -q ' hardening-' "$work/lintian.log"; then
+  fail "the programs lack hardening flags (lintian's hardening-* tags above)"
+fi
 
 # 2. The command alone.
 depends=$(dpkg-deb --field "${file_of[vornel]}" Depends)
