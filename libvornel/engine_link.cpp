@@ -16,6 +16,7 @@
 #include "cli/dictionary_argument.h"
 #include "cli/messages.h"
 #include "common/memory_prefault.h"
+#include "common/usable_cores.h"
 #include "converter/engine/conversion_orders.h"
 #include "converter/engine/dictionary_loader.h"
 #include "converter/engine/pair_list.h"
@@ -231,7 +232,7 @@ const Dictionary::Prepared& Dictionary::PreparedFor(Order order) const {
   return *prepared_[slot];
 }
 
-Chain::Chain(std::vector<Link> links) : links_(std::move(links)) {
+Chain::Chain(std::vector<Link> links) : links_(std::move(links)), workers_(UsableCores()) {
   for (const Link& link : links_) {
     if (link.dictionary->rules() == Rules::Browser && link.order != Order::Forward) {
       throw Failure(
@@ -263,6 +264,7 @@ void Chain::Apply(std::string& text, std::uint64_t* counts, bool mayUseSecondThr
     replacement::EngineOptions options;
     options.replacementCounts = counts != nullptr ? &ruleCounts : nullptr;
     options.useSecondThread = mayUseSecondThread;
+    options.workers = workers_;
     if (prepared.utf8) {
       replacement::ApplyRules(text, *prepared.utf8, nullptr, options);
     } else {

@@ -129,6 +129,9 @@ class Chain {
  private:
   std::vector<Link> links_;
   std::size_t pairCount_ = 0;
+  // The cores the process may use, asked once: asking costs a system call, more than
+  // converting a short string.
+  std::size_t workers_ = 1;
   bool keysHoldNoLineFeed_ = true;
   bool rewritesChunks_ = false;
 };
