@@ -103,11 +103,13 @@ ConversionPlan<Char> ChoosePlan(const PreparedRules<Char>& prepared,
 
   const std::size_t minimum =
       options.splitAboveUnits != 0 ? options.splitAboveUnits : kSplitAboveBytes / sizeof(Char);
-  const std::size_t cores = options.workers != 0 ? options.workers : UsableCores();
   if (reportsProgress || !options.useSecondThread || !prepared.KeysHoldNoLineFeed() ||
-      text.size() < minimum || cores < 2 || text.size() < 2) {
+      text.size() < minimum || text.size() < 2) {
     return plan;
   }
+  // Asked only for a text large enough to cut, so that many small files cost no system call.
+  const std::size_t cores = options.workers != 0 ? options.workers : UsableCores();
+  if (cores < 2) return plan;
   plan.parts =
       std::min<std::size_t>(cores, std::max<std::size_t>(2, text.size() / (minimum / 2 + 1)));
   if (plan.steps.size() == 1 && plan.steps.front().replacer != nullptr) {
