@@ -102,3 +102,13 @@ gdb through their build IDs.")
                 include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VornelDebugSymbols.cmake\")"
           COMPONENT ${symbols})
 endfunction()
+
+# Strips a shared object installed at PATH (under the prefix) for the package, as Debian
+# strips its libraries.
+function(vornel_install_strip_library path package)
+  set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${path}")
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-unneeded
+                                        --remove-section=.comment \"${installed}\"
+                                COMMAND_ERROR_IS_FATAL ANY)"
+          COMPONENT ${package})
+endfunction()

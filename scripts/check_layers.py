@@ -26,6 +26,8 @@ LAYERS = {
     "browser/engine": ["common", "platform", "replacement"],
     "batch": ["common", "platform", "replacement", "converter/engine", "browser/engine"],
     "cli": ["common", "platform", "replacement", "converter/engine", "browser/engine", "batch"],
+    "libvornel": ["common", "platform", "replacement", "converter/engine", "browser/engine",
+                  "batch", "cli"],
     "desktop": [],
     "converter/window": ["common", "platform", "replacement", "background", "converter/engine",
                          "desktop"],
@@ -33,7 +35,8 @@ LAYERS = {
                        "desktop"],
     # The benchmarks measure everything, the windows included.
     "bench": ["common", "platform", "replacement", "background", "converter/engine",
-              "browser/engine", "desktop", "converter/window", "browser/window", "batch", "cli"],
+              "browser/engine", "desktop", "converter/window", "browser/window", "batch", "cli",
+              "libvornel"],
     # Helpers of the tests, some shared with the fuzz targets (the reference codecs).
     "tests/support": ["common", "platform"],
     "fuzz": ["common", "platform", "replacement", "converter/engine", "browser/engine", "batch",
@@ -43,7 +46,7 @@ LAYERS = {
 # Folders whose every source and library stays free of Qt. The windows' folders hold Qt code,
 # but their *_rules libraries do not.
 QT_FREE = ["common", "platform", "replacement", "background", "converter/engine",
-           "browser/engine", "batch", "cli", "fuzz"]
+           "browser/engine", "batch", "cli", "libvornel", "fuzz"]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)

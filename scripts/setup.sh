@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-noto-cjk xvfb xauth imagemagick
   python3 perl time locales parallel
+  pybind11-dev python3-dev python3-pytest python3-distributed
   clang libclang-rt-14-dev
   qt6-translations-l10n
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev file lintian
