@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -119,6 +121,11 @@ int main(int argc, char** argv) {
   vornel::browser::PrepareWebEngineProcess();
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // The windows read their settings from a folder of the benchmark's own: a user's choice to
+  // convert every loaded page would start a second Convert inside the timed one.
+  QTemporaryDir settingsFolder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
   vornel::browser::LoadBrowserResources();
 
   vornel::bench::JapaneseTextGenerator generator(3);

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
@@ -85,6 +86,9 @@ int main(int argc, char* argv[]) {
   const auto size = static_cast<std::size_t>(megabytes * 1024 * 1024);
 
   QTemporaryDir root;
+  // The window's remembered options (wrapping, zoom) come from the benchmark's own folder.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.path());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.path());
   const std::filesystem::path start(root.path().toStdString());
   std::filesystem::create_directory(start / "dic");
   std::ofstream(start / "dic" / "tags.dic") << "div\tsection\nspan\tem\nひらがな\tヒラガナ\n";
