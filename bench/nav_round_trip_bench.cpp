@@ -27,9 +27,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QListWidget>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
