@@ -73,9 +73,8 @@ ConverterActions BuildConverterMenu(QMenuBar& menuBar, QWidget& window) {
       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   actions.zoomOut = AddItem(*view, window, "ID_VIEW_ZOOMOUT", QStringLiteral("縮小(&O)"),
                             QKeySequence(Qt::CTRL | Qt::Key_Minus));
-  actions.zoomReset =
-      AddItem(*view, window, "ID_VIEW_ZOOMRESET", QStringLiteral("元の大きさ(&R)"),
-              QKeySequence(Qt::CTRL | Qt::Key_0));
+  actions.zoomReset = AddItem(*view, window, "ID_VIEW_ZOOMRESET", QStringLiteral("元の大きさ(&R)"),
+                              QKeySequence(Qt::CTRL | Qt::Key_0));
   view->addSeparator();
   actions.showChanges =
       AddItem(*view, window, "ID_VIEW_CHANGES", QStringLiteral("変換による変更を表示(&D)"),
