@@ -103,31 +103,6 @@ void TextPane::setText(std::string_view text) {
   setTextCursor(cursor);
 }
 
-void TextPane::setPaneTextInSteps(std::u16string_view pane,
-                                  const std::function<void()>& betweenSteps) {
-  setPlainText(QString());
-  document()->setUndoRedoEnabled(false);
-  QTextCursor cursor(document());
-  std::size_t from = 0;
-  while (from < pane.size()) {
-    std::size_t to = pane.size();
-    if (pane.size() - from > kUnitsPerStep) {
-      // After the first line break past the step's size: each step holds whole lines, so
-      // the long-line cuts come out as one insertion would make them.
-      const std::size_t lineEnd = pane.find(u'\u2029', from + kUnitsPerStep);
-      if (lineEnd != std::u16string_view::npos) to = lineEnd + 1;
-    }
-    cursor.movePosition(QTextCursor::End);
-    InsertPaneText(cursor, pane.substr(from, to - from), kLongestShownLine);
-    from = to;
-    if (from < pane.size() && betweenSteps) betweenSteps();
-  }
-  document()->setUndoRedoEnabled(true);
-  document()->setModified(false);
-  cursor.movePosition(QTextCursor::Start);
-  setTextCursor(cursor);
-}
-
 void TextPane::replaceAllUndoable(std::string_view text) {
   replacePaneTextUndoable(ConverterTextToPane(text));
 }

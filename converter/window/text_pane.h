@@ -45,14 +45,7 @@ class TextPane : public QPlainTextEdit {
   std::string text() const;
   // Replaces the whole text; the edit history starts afresh.
   void setText(std::string_view text);
-  // Pane units put in per step by setPaneTextInSteps.
-  static constexpr std::size_t kUnitsPerStep = std::size_t{1} << 18;
 
-  // Replaces the whole text as setText does, given in pane form (ConverterTextToPane), about
-  // kUnitsPerStep units at a time; betweenSteps runs after every step but the last, so that
-  // a window can repaint and run its timers while megabytes go in. Lines are never split
-  // between steps. The pane must not be edited from betweenSteps.
-  void setPaneTextInSteps(std::u16string_view pane, const std::function<void()>& betweenSteps);
   // Replaces the whole text as one edit that Ctrl+Z undoes.
   void replaceAllUndoable(std::string_view text);
   // The same, given in pane form (ConverterTextToPane), made where it costs the window nothing.

@@ -208,25 +208,13 @@ TEST_F(TextWindowTest, DictionaryListFollowsTheFoldersKeepingTheSelection) {
   std::filesystem::remove_all(user);
 }
 
-TEST_F(TextWindowTest, LargeResultGoesInInStepsAsOneInsertionWouldPutIt) {
-  // Short lines, lines long enough to be shown cut, lone CR and LF, across several steps.
+TEST_F(TextWindowTest, ALargeResultGoesInWholeAsOneUndoableEdit) {
+  // Short lines, lines long enough to be shown cut, lone CR and LF: about 800,000 units.
   std::string text;
-  for (int n = 0; text.size() < 3 * TextPane::kUnitsPerStep; ++n) {
+  for (int n = 0; text.size() < 800000; ++n) {
     text += n % 50 == 0 ? std::string(5000, 'x') + "\r\n" : "かな " + std::to_string(n) + "\r\n";
     if (n % 97 == 0) text += "lone\rcr\nlf";
   }
-  TextPane stepped;
-  int steps = 0;
-  stepped.setPaneTextInSteps(ConverterTextToPane(text), [&] { ++steps; });
-  TextPane whole;
-  whole.setText(text);
-  EXPECT_GE(steps, 2);
-  EXPECT_EQ(stepped.text(), text);
-  EXPECT_EQ(stepped.document()->toRawText(), whole.document()->toRawText());
-  EXPECT_EQ(stepped.document()->blockCount(), whole.document()->blockCount());
-  EXPECT_FALSE(stepped.document()->isUndoAvailable());
-
-  // F5 puts its result in the same way, whole.
   WriteDictionary("d", "かな\tカナ\n");
   OpenWindow();
   window().sourcePane().setText(text);
@@ -239,6 +227,8 @@ TEST_F(TextWindowTest, LargeResultGoesInInStepsAsOneInsertionWouldPutIt) {
   EXPECT_EQ(window().resultPane().text(), expected);
   EXPECT_TRUE(window().actions().convert->isEnabled());
   EXPECT_FALSE(window().resultPane().isReadOnly());
+  window().resultPane().undo();
+  EXPECT_EQ(window().resultPane().text(), "");
 }
 
 }  // namespace
