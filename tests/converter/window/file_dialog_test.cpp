@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -17,16 +18,19 @@
 namespace vornel::converter::testing {
 namespace {
 
-// Runs the choice while `drive` handles the dialog it opens (once it is shown).
+// Runs the choice while `drive` handles the dialog it opens, once the dialog's own event loop
+// runs: a file dialog may handle events while it is being shown, and one closed then, before
+// its loop has started, would leave that loop waiting for ever. drive is called again while
+// the dialog stays open (its folder's model fills on another thread, and an accept before
+// the model knows the chosen name is refused), so it must do the same each time.
 FileChoice WhileDialogRuns(const std::function<FileChoice()>& choose,
                            const std::function<void(QFileDialog&)>& drive) {
   QTimer poll;
   poll.setInterval(10);
-  bool driven = false;
+  const int outerLoops = QThread::currentThread()->loopLevel();
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || driven) return;
-    driven = true;
+    if (dialog == nullptr || QThread::currentThread()->loopLevel() <= outerLoops) return;
     drive(*dialog);
   });
   poll.start();
@@ -131,11 +135,12 @@ TEST(FileDialogTest, TheCodePageChoiceStartsWhereItShouldAndIsReturned) {
                   [&](QFileDialog& dialog) {
                     const auto* codePages =
                         dialog.findChild<QComboBox*>(QStringLiteral("codePageCombo"));
+                    dialog.reject();
                     ASSERT_NE(codePages, nullptr);
                     EXPECT_FALSE(codePages->accessibleName().isEmpty());
+                    openChoices.clear();
                     for (int i = 0; i < codePages->count(); ++i)
                       openChoices << codePages->itemText(i);
-                    dialog.reject();
                   });
   EXPECT_EQ(openChoices, (QStringList{"自動判別", "UTF-8", "Shift_JIS (CP932)", "EUC-JP"}));
 
@@ -154,11 +159,19 @@ TEST(FileDialogTest, TheCodePageChoiceStartsWhereItShouldAndIsReturned) {
         [&] { return desktop.ChooseFileToSave(nullptr, c.proposed); },
         [&](QFileDialog& dialog) {
           auto* codePages = dialog.findChild<QComboBox*>(QStringLiteral("codePageCombo"));
-          ASSERT_NE(codePages, nullptr);
-          shown = codePages->currentText();
+          if (codePages == nullptr) {
+            dialog.reject();
+            FAIL() << "no code page choice";
+          }
+          if (shown.isEmpty()) shown = codePages->currentText();
           if (!c.picked.isEmpty()) codePages->setCurrentText(c.picked);
-          dialog.setDirectory(folder.path());
-          dialog.selectFile(QStringLiteral("out.txt"));
+          // Typed as a full path, as a user may: independent of the folder's model.
+          auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          if (name == nullptr) {
+            dialog.reject();
+            FAIL() << "no file name field";
+          }
+          name->setText(QDir(folder.path()).filePath(QStringLiteral("out.txt")));
           static_cast<QDialog&>(dialog).accept();
         });
     EXPECT_EQ(shown, QString::fromStdString(CodePageLabel(c.proposed, false)));
