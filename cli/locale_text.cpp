@@ -54,31 +54,3 @@ std::string InCodePage(std::string_view message, platform::CodePage codePage) {
 }
 
 }  // namespace vornel::cli
-
-namespace vornel::cli {
-
-std::string VisibleText(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '\t':
-        shown += "\\t";
-        break;
-      case '\r':
-        shown += "\\r";
-        break;
-      case '\n':
-        shown += "\\n";
-        break;
-      case '\b':
-        shown += "\\b";
-        break;
-      default:
-        shown += c;
-    }
-  }
-  return shown;
-}
-
-}  // namespace vornel::cli

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/visible_text.h"
 #include "platform/code_page.h"
 
 namespace vornel::cli {
@@ -18,8 +19,6 @@ std::string InCodePage(std::string_view message, platform::CodePage codePage);
 
 namespace vornel::cli {
 
-// A key or value as messages show it: TAB, CR, LF and backspace written as the escapes \t
-// \r \n \b, so that a message stays on one line. Example: "a\tb" gives "a\\tb".
-std::string VisibleText(std::string_view text);
+using ::vornel::VisibleText;
 
 }  // namespace vornel::cli

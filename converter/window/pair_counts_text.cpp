@@ -1,30 +1,8 @@
 #include "converter/window/pair_counts_text.h"
 
-namespace vornel::converter {
+#include "common/visible_text.h"
 
-std::string VisiblePairText(const std::string& text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '\t':
-        shown += "\\t";
-        break;
-      case '\r':
-        shown += "\\r";
-        break;
-      case '\n':
-        shown += "\\n";
-        break;
-      case '\b':
-        shown += "\\b";
-        break;
-      default:
-        shown += c;
-    }
-  }
-  return shown;
-}
+namespace vornel::converter {
 
 PairCountsReport ReportPairCounts(const PairList& pairs, const std::vector<std::size_t>& counts,
                                   const std::vector<std::size_t>& lineNumbers,
@@ -35,8 +13,8 @@ PairCountsReport ReportPairCounts(const PairList& pairs, const std::vector<std::
   for (std::size_t i = 0; i < counts.size() && i < static_cast<std::size_t>(pairs.Count); ++i) {
     if (counts[i] == 0) continue;
     report.total += counts[i];
-    const std::string pair = "「" + VisiblePairText(pairs.Keys[i]) + "」→「" +
-                             VisiblePairText(pairs.Values[i]) + "」 " + std::to_string(counts[i]) +
+    const std::string pair = "「" + VisibleText(pairs.Keys[i]) + "」→「" +
+                             VisibleText(pairs.Values[i]) + "」 " + std::to_string(counts[i]) +
                              " 回";
     const std::size_t line = i < lineNumbers.size() ? lineNumbers[i] : 0;
     report.details += (line > 0 ? std::to_string(line) : std::string("?")) + "行: " + pair + "\n";

@@ -25,8 +25,4 @@ PairCountsReport ReportPairCounts(const PairList& pairs, const std::vector<std::
                                   const std::vector<std::size_t>& lineNumbers,
                                   std::size_t shownPairs = 3);
 
-// Control characters of a key or value written as the command line writes them: TAB, CR,
-// LF and BACKSPACE as \t, \r, \n and \b.
-std::string VisiblePairText(const std::string& text);
-
 }  // namespace vornel::converter
