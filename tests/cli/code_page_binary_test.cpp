@@ -26,8 +26,8 @@ using test_support::VornelRun;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-VornelOutcome RunIn(const TemporaryFolder& folder, const std::vector<std::string>& arguments,
-                    const std::string& input = "", const std::string& locale = "C.UTF-8") {
+VornelOutcome RunInLocale(const TemporaryFolder& folder, const std::vector<std::string>& arguments,
+                          const std::string& input = "", const std::string& locale = "C.UTF-8") {
   VornelRun run;
   run.workingDirectory = folder.path();
   run.standardInput = input;
@@ -93,8 +93,9 @@ TEST(CodePageBinaryTest, EveryDuplicateCp932CodeComesBackAsItWasRead) {
       const std::string name = "f" + std::to_string(k) + ".txt";
       folder.Write(name, files[k]);
       const VornelOutcome outcome =
-          c.inPlace ? RunIn(folder, {"-i", "-e", "cp932", c.dictionary, name})
-                    : RunIn(folder, {"-e", "cp932", c.dictionary, name, "--output", "out.txt"});
+          c.inPlace
+              ? RunInLocale(folder, {"-i", "-e", "cp932", c.dictionary, name})
+              : RunInLocale(folder, {"-e", "cp932", c.dictionary, name, "--output", "out.txt"});
       EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
       EXPECT_EQ(outcome.standardError, "");
       const std::string written = folder.Read(c.inPlace ? name : "out.txt");
@@ -103,7 +104,7 @@ TEST(CodePageBinaryTest, EveryDuplicateCp932CodeComesBackAsItWasRead) {
   }
   // The issue's own example, under a UTF-8 locale that falls back to CP932.
   folder.Write("issue.txt", "a\xED\x40\x87\x90\xFA\x4A\xEE\xEF\n");
-  EXPECT_EQ(RunIn(folder, {"-i", "empty", "issue.txt"}).exitStatus, 0);
+  EXPECT_EQ(RunInLocale(folder, {"-i", "empty", "issue.txt"}).exitStatus, 0);
   EXPECT_EQ(folder.Read("issue.txt"), "a\xED\x40\x87\x90\xFA\x4A\xEE\xEF\n");
 }
 
@@ -142,7 +143,7 @@ TEST(CodePageBinaryTest, BothCodesOfOneCharacterKeepTheFirstAndWarn) {
     SCOPED_TRACE(c.what);
     folder.Write("f.txt", c.bytes);
     const VornelOutcome outcome =
-        RunIn(folder, {"-i", "--from-encoding", "cp932", c.dictionary, "f.txt"});
+        RunInLocale(folder, {"-i", "--from-encoding", "cp932", c.dictionary, "f.txt"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(folder.Read("f.txt"), c.expected);
     if (c.warnings.empty()) {
@@ -157,12 +158,12 @@ TEST(CodePageBinaryTest, BothCodesOfOneCharacterKeepTheFirstAndWarn) {
   }
   // Standard input, to standard output in English; no warning when the output is not CP932.
   const VornelOutcome english =
-      RunIn(folder, {"-e", "cp932", "empty"}, "\x81\xE0\x87\x90", "en_US.UTF-8");
+      RunInLocale(folder, {"-e", "cp932", "empty"}, "\x81\xE0\x87\x90", "en_US.UTF-8");
   EXPECT_EQ(english.standardOutput, "\x81\xE0\x81\xE0");
   EXPECT_THAT(english.standardError,
               HasSubstr("standard input: warning: character U+2252 (≒) is written as 81E0 at "
                         "byte 1 and as 8790 at byte 3"));
-  const VornelOutcome toUtf8 = RunIn(
+  const VornelOutcome toUtf8 = RunInLocale(
       folder, {"--from-encoding", "cp932", "--to-encoding", "utf-8", "empty"}, "\x81\xE0\x87\x90");
   EXPECT_EQ(toUtf8.standardOutput, "≒≒");
   EXPECT_EQ(toUtf8.standardError, "");
@@ -193,19 +194,19 @@ TEST(CodePageBinaryTest, TheWaveDashFamilyIsWritableInBothJapaneseCodePages) {
     eucJp += row.eucJp + "\n";
   }
   for (const auto& [name, expected] : {std::pair{"cp932", cp932}, std::pair{"euc-jp", eucJp}}) {
-    const VornelOutcome outcome = RunIn(folder, {"--to-encoding", name, "empty"}, text);
+    const VornelOutcome outcome = RunInLocale(folder, {"--to-encoding", name, "empty"}, text);
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     EXPECT_EQ(outcome.standardOutput, expected) << name;
   }
   // Reading is unchanged: 8160 stays U+FF5E in CP932, A1C1 U+301C in EUC-JP.
-  EXPECT_EQ(
-      RunIn(folder, {"--from-encoding", "cp932", "--to-encoding", "utf-8", "empty"}, "\x81\x60")
-          .standardOutput,
-      "～");
-  EXPECT_EQ(
-      RunIn(folder, {"--from-encoding", "euc-jp", "--to-encoding", "utf-8", "empty"}, "\xA1\xC1")
-          .standardOutput,
-      "〜");
+  EXPECT_EQ(RunInLocale(folder, {"--from-encoding", "cp932", "--to-encoding", "utf-8", "empty"},
+                        "\x81\x60")
+                .standardOutput,
+            "～");
+  EXPECT_EQ(RunInLocale(folder, {"--from-encoding", "euc-jp", "--to-encoding", "utf-8", "empty"},
+                        "\xA1\xC1")
+                .standardOutput,
+            "〜");
 }
 
 // Every code the C library reads, in one file: vornel reads it as iconv does, and writes it
@@ -233,11 +234,11 @@ TEST(CodePageBinaryTest, EucJpReadsAsTheCLibraryReadsIt) {
   TemporaryFolder folder;
   folder.Write("dic/empty.dic", "");
   folder.Write("euc.txt", bytes);
-  const VornelOutcome read =
-      RunIn(folder, {"--from-encoding", "euc-jp", "--to-encoding", "utf-8", "empty", "euc.txt"});
+  const VornelOutcome read = RunInLocale(
+      folder, {"--from-encoding", "euc-jp", "--to-encoding", "utf-8", "empty", "euc.txt"});
   EXPECT_EQ(read.exitStatus, 0) << read.standardError;
   EXPECT_TRUE(read.standardOutput == expected);
-  EXPECT_EQ(RunIn(folder, {"-i", "-e", "euc-jp", "empty", "euc.txt"}).exitStatus, 0);
+  EXPECT_EQ(RunInLocale(folder, {"-i", "-e", "euc-jp", "empty", "euc.txt"}).exitStatus, 0);
   EXPECT_TRUE(folder.Read("euc.txt") == bytes);
 }
 
@@ -247,24 +248,25 @@ TEST(CodePageBinaryTest, Cp932SingleBytesReadAsWindowsReadsThemAndComeBack) {
   const std::string bytes = "\x80\xA0\xFD\xFE\xFF\n";
   folder.Write("f.txt", bytes);
   const VornelOutcome read =
-      RunIn(folder, {"--from-encoding", "cp932", "--to-encoding", "utf-8", "empty", "f.txt"});
+      RunInLocale(folder, {"--from-encoding", "cp932", "--to-encoding", "utf-8", "empty", "f.txt"});
   EXPECT_EQ(read.standardOutput, "\u0080\uF8F0\uF8F1\uF8F2\uF8F3\n");
-  EXPECT_EQ(RunIn(folder, {"-i", "-e", "cp932", "empty", "f.txt"}).exitStatus, 0);
+  EXPECT_EQ(RunInLocale(folder, {"-i", "-e", "cp932", "empty", "f.txt"}).exitStatus, 0);
   EXPECT_EQ(folder.Read("f.txt"), bytes);
-  EXPECT_EQ(RunIn(folder, {"--to-encoding", "cp932", "empty"}, read.standardOutput).standardOutput,
-            bytes);
+  EXPECT_EQ(
+      RunInLocale(folder, {"--to-encoding", "cp932", "empty"}, read.standardOutput).standardOutput,
+      bytes);
 }
 
 // The C and POSIX locales: English in ASCII, as from every other command.
 TEST(CodePageBinaryTest, UnderTheCAndPosixLocalesMessagesAreAsciiEnglish) {
   TemporaryFolder folder;
   for (const std::string locale : {"C", "POSIX"}) {
-    const VornelOutcome bogus = RunIn(folder, {"--bogus"}, "", locale);
+    const VornelOutcome bogus = RunInLocale(folder, {"--bogus"}, "", locale);
     EXPECT_EQ(bogus.exitStatus, 2);
     EXPECT_EQ(bogus.standardError,
               "vornel: unknown option: --bogus\nTry 'vornel --help' for more information.\n")
         << locale;
-    const VornelOutcome help = RunIn(folder, {"--help"}, "", locale);
+    const VornelOutcome help = RunInLocale(folder, {"--help"}, "", locale);
     EXPECT_THAT(help.standardOutput, StartsWith("Usage:\n"));
     for (const char byte : help.standardOutput) {
       ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << locale << ": " << help.standardOutput;
