@@ -487,8 +487,8 @@ std::size_t OnePassReplacer<Char>::ExpectedResultUnits(View source) const {
   // What the values add on a sample from the text's start, at that rate for the whole text,
   // and a little more: a result buffer that must grow is copied, and for a while both copies
   // are held.
-  constexpr std::size_t kSampleUnits = std::size_t{64} << 10;
-  const View sample = source.substr(0, kSampleUnits);
+  constexpr std::size_t kResultSampleUnits = std::size_t{64} << 10;
+  const View sample = source.substr(0, kResultSampleUnits);
   std::size_t added = 0;
   ForEachMatch(
       sample, [&](std::size_t, std::size_t rule) __attribute__((always_inline)) {
